@@ -1,0 +1,109 @@
+#include "platform/engine/event.h"
+
+#include "platform/engine/engine.h"
+#include "platform/services/log.h"
+
+namespace cd {
+
+namespace detail {
+
+// [{"target": "/Canvas/Menu:UIManager", "call": "SelectLevel", "args": [2]}, …]
+void readBindings(std::vector<EventBinding>& out, const Json& j, ValueReader& r, bool valueEvent) {
+  out.clear();
+  if (!j.is_array()) return r.error("expected a list of bindings {\"target\", \"call\", \"args\"}");
+  std::string outer = r.context;
+  for (size_t i = 0; i < j.size(); ++i) {
+    r.context = outer + "[" + std::to_string(i) + "]";
+    const Json& b = j[i];
+    if (!b.is_object() || !b.contains("target") || !b["target"].is_string() || !b.contains("call") ||
+        !b["call"].is_string()) {
+      r.error("a binding needs \"target\" (an object path, optionally :Type) and \"call\"");
+      continue;
+    }
+    for (auto& [key, v] : b.items())
+      if (key != "target" && key != "call" && key != "args") r.error("unknown binding key \"" + key + "\"");
+    std::string path = b["target"].get<std::string>(), typeName;
+    if (auto colon = path.rfind(':'); colon != std::string::npos) {
+      typeName = path.substr(colon + 1);
+      path = path.substr(0, colon);
+    }
+    std::string method = b["call"].get<std::string>();
+    Object* o = r.findObject(path);
+    if (!o) {
+      r.error("no object at \"" + path + "\"");
+      continue;
+    }
+    Component* target = nullptr;
+    const OpInfo* op = nullptr;
+    for (const auto& c : o->components()) {
+      if (!typeName.empty() && c->type().name != typeName) continue;
+      if (const OpInfo* found = c->type().op(method)) {
+        target = c.get();
+        op = found;
+        break;
+      }
+    }
+    if (!op) {
+      r.error("\"" + b["target"].get<std::string>() + "\" has no operation \"" + method + "\"");
+      continue;
+    }
+    EventBinding binding{target, op, {}, false};
+    if (auto a = b.find("args"); a != b.end()) {
+      if (!a->is_array()) {
+        r.error("\"args\" must be a list");
+        continue;
+      }
+      binding.args = a->get<std::vector<Json>>();
+    }
+    if (valueEvent && binding.args.empty() && op->args.size() == 1) {
+      binding.passesValue = true;
+    } else if (!op->checkArgs(binding.args, r)) {
+      continue;
+    }
+    out.push_back(std::move(binding));
+  }
+  r.context = outer;
+}
+
+Json writeBindings(const std::vector<EventBinding>& bindings, ValueWriter& w) {
+  Json out = Json::array();
+  for (const auto& b : bindings) {
+    Json ref = w.componentRef(b.target.get());
+    Json e{{"target", ref}, {"call", b.op ? b.op->name : ""}};
+    if (!b.args.empty()) e["args"] = b.args;
+    out.push_back(std::move(e));
+  }
+  return out;
+}
+
+void callBinding(const EventBinding& b, const Json* value) {
+  Component* c = b.target.get();
+  if (!c || !b.op) return;  // the target was destroyed: nothing to call
+  if (b.args.empty() && !b.passesValue && b.op->call0) return b.op->call0(*c);
+  Engine& e = Engine::current();
+  ValueReader& r = e.liveReader();
+  ValueWriter w;
+  std::vector<Json> args = b.passesValue && value ? std::vector<Json>{*value} : b.args;
+  b.op->invoke(*c, args, r, w);
+  for (auto& err : r.errors) Log::error(std::string(c->typeName()) + "." + b.op->name + ": " + err);
+}
+
+}  // namespace detail
+
+void Event::invoke() const {
+  // Copies: a handler may change the listeners of the event that called it.
+  auto bindings = bindings_;
+  auto listeners = listeners_;
+  for (const auto& b : bindings) detail::callBinding(b, nullptr);
+  for (const auto& l : listeners) l();
+}
+
+void ValueEvent::invoke(float value) const {
+  auto bindings = bindings_;
+  auto listeners = listeners_;
+  Json v = value;
+  for (const auto& b : bindings) detail::callBinding(b, &v);
+  for (const auto& l : listeners) l(value);
+}
+
+}  // namespace cd

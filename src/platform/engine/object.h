@@ -1,0 +1,204 @@
+#pragma once
+// Scene objects and the components attached to them.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/handle.h"
+#include "platform/engine/math.h"
+
+namespace cd {
+
+class Engine;
+class Scene;
+class TypeInfo;
+class Sequence;
+struct Collision;
+
+class Transform {
+ public:
+  explicit Transform(Object& owner) : owner_(owner) {}
+
+  Vec3 localPosition{};
+  Quat localRotation{};
+  Vec3 localScale = Vec3::one();
+
+  Vec3 position() const;
+  void setPosition(Vec3 world);
+  Quat rotation() const;
+  void setRotation(Quat world);
+  Vec3 lossyScale() const;
+  Vec3 eulerAngles() const { return rotation().eulerAngles(); }
+  void setEulerAngles(Vec3 deg) { setRotation(Quat::euler(deg)); }
+  Vec3 localEulerAngles() const { return localRotation.eulerAngles(); }
+  void setLocalEulerAngles(Vec3 deg) { localRotation = Quat::euler(deg); }
+
+  Vec3 forward() const { return rotation() * Vec3::forward(); }
+  Vec3 right() const { return rotation() * Vec3::right(); }
+  Vec3 up() const { return rotation() * Vec3::up(); }
+  Vec3 transformPoint(Vec3 local) const;
+  Vec3 inverseTransformPoint(Vec3 world) const;
+  void translate(Vec3 worldDelta) { setPosition(position() + worldDelta); }
+  void rotate(Vec3 eulerDeg) { localRotation = (localRotation * Quat::euler(eulerDeg)).normalized(); }
+  void lookAt(Vec3 worldTarget);
+
+  // Counts every change, so that physics and navigation can tell a moved object from a still one.
+  uint64_t version() const { return version_; }
+  void touch() { ++version_; }
+
+ private:
+  Object& owner_;
+  uint64_t version_ = 0;
+};
+
+// A component: a piece of behaviour or data on a scene object. Game components override the
+// lifecycle hooks they need; the type registry notices which ones, so that the frame only
+// visits components that have something to do.
+class Component {
+ public:
+  virtual ~Component();
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  // Lifecycle hooks, in the order the engine calls them.
+  virtual void onCreate() {}
+  virtual void onEnable() {}
+  virtual void onStart() {}
+  virtual void onFixedUpdate() {}
+  virtual void onUpdate() {}
+  virtual void onLateUpdate() {}
+  virtual void onGui() {}
+  virtual void onDisable() {}
+  virtual void onDestroy() {}
+  // Contacts, delivered after the physics step; the other side is given by its object.
+  virtual void onTriggerEnter(Object& other) {}
+  virtual void onTriggerExit(Object& other) {}
+  virtual void onCollisionEnter(const Collision& collision) {}
+
+  Object& object() const { return *object_; }
+  Transform& transform() const;
+  Handle handle() const { return handle_; }
+  const TypeInfo& type() const { return *type_; }
+  std::string_view typeName() const;
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool on);
+  // Enabled and on an object that is active in the hierarchy.
+  bool isActiveAndEnabled() const;
+  bool created() const { return created_; }
+
+  // Shortcuts into the running engine.
+  Engine& engine() const;
+
+  // Delayed calls by registered method name, on scaled time.
+  void invoke(std::string_view method, double seconds);
+  void invokeRepeating(std::string_view method, double seconds, double interval);
+  void cancelInvoke(std::string_view method);
+  void cancelInvoke();
+  bool isInvoking(std::string_view method) const;
+
+  // Timed sequences: run at once up to their first wait.
+  void startSequence(Sequence sequence);
+  bool startSequence(std::string_view method);  // a registered sequence operation by name
+  void stopAllSequences();
+
+  // Component lookup on this object and around it.
+  template <class T>
+  T* getComponent() const;
+  template <class T>
+  T* getComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* getComponentInParent() const;
+
+ protected:
+  Component() = default;
+
+ private:
+  friend class Object;
+  friend class Engine;
+  friend class World;
+  friend class ComponentLists;
+  Object* object_ = nullptr;
+  const TypeInfo* type_ = nullptr;
+  Handle handle_;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool started_ = false;
+  bool live_ = false;  // onEnable has run and onDisable has not
+  bool destroyed_ = false;
+  // Slots in the engine's per-hook lists, so that leaving them is O(1).
+  int32_t updateSlot_ = -1, lateUpdateSlot_ = -1, fixedSlot_ = -1, guiSlot_ = -1, startSlot_ = -1;
+};
+
+class Object {
+ public:
+  explicit Object(std::string name = "Object");
+  ~Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  std::string name;
+  std::string tag = "Untagged";
+  Transform transform{*this};
+
+  Handle handle() const { return handle_; }
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const;
+  void setActive(bool on);
+
+  Object* parent() const { return parent_; }
+  // Moves this object under another parent (null: a root of its scene), keeping its world pose.
+  void setParent(Object* parent, bool keepWorldPose = true);
+  size_t childCount() const { return children_.size(); }
+  Object* child(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
+  const std::vector<std::unique_ptr<Object>>& children() const { return children_; }
+  Object* findChild(std::string_view name) const;  // direct child by name
+  Object* find(std::string_view relativePath) const;  // "A/B" below this object
+  Object* root();
+  std::string path() const;  // "/Root/Child"
+  Scene* scene() const { return scene_; }
+  size_t siblingIndex() const;
+
+  template <class T, class... Args>
+  T& addComponent(Args&&... args);
+  Component& addComponent(const TypeInfo& type);
+  template <class T>
+  T* getComponent() const;
+  Component* getComponent(const TypeInfo& type) const;
+  template <class T>
+  std::vector<T*> getComponents() const;
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  template <class T>
+  T* getComponentInChildren(bool includeInactive = false) const;
+  Component* getComponentInChildren(const TypeInfo& type, bool includeInactive) const;
+  template <class T>
+  T* getComponentInParent() const;
+
+  bool pendingDestroy() const { return pendingDestroy_; }
+
+  // Adds a child at the end of the children (used by loaders; the child's lifecycle follows).
+  Object& adoptChild(std::unique_ptr<Object> child);
+
+ private:
+  friend class Engine;
+  friend class World;
+  friend class Scene;
+  friend class Component;
+  Handle handle_;
+  bool activeSelf_ = true;
+  bool pendingDestroy_ = false;
+  Object* parent_ = nullptr;
+  Scene* scene_ = nullptr;
+  std::vector<std::unique_ptr<Object>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  void setSceneRecursive(Scene* scene);
+  Component& attach(std::unique_ptr<Component> c, const TypeInfo& type);
+};
+
+template <class T>
+Ref<T>::Ref(T* target) : handle_(target ? target->handle() : Handle{}) {}
+
+}  // namespace cd
+
+#include "platform/engine/object_inl.h"

@@ -1,0 +1,413 @@
+#include "platform/engine/type_info.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "platform/engine/assets.h"
+#include "platform/engine/object.h"
+
+namespace cd {
+
+void ValueReader::error(std::string message) {
+  errors.push_back(context.empty() ? message : context + ": " + message);
+}
+
+Json ValueWriter::objectRef(const Object* object) {
+  return object ? Json(object->path()) : Json(nullptr);
+}
+Json ValueWriter::componentRef(const Component* c) {
+  return c ? Json(c->object().path() + ":" + std::string(c->typeName())) : Json(nullptr);
+}
+
+const std::string* EnumInfo::nameOf(int v) const {
+  for (const auto& [n, value] : values)
+    if (value == v) return &n;
+  return nullptr;
+}
+const int* EnumInfo::valueOf(std::string_view n) const {
+  for (const auto& [name, value] : values)
+    if (name == n) return &value;
+  return nullptr;
+}
+
+std::vector<std::string> splitEnumNames(const char* names) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (const char* p = names;; ++p) {
+    if (*p == ',' || *p == 0) {
+      auto b = cur.find_first_not_of(" \t\n");
+      auto e = cur.find_last_not_of(" \t\n");
+      out.push_back(b == std::string::npos ? "" : cur.substr(b, e - b + 1));
+      cur.clear();
+      if (*p == 0) break;
+    } else {
+      cur += *p;
+    }
+  }
+  return out;
+}
+
+bool TypeInfo::isA(const TypeInfo& other) const {
+  for (const TypeInfo* t = this; t; t = t->base())
+    if (t == &other) return true;
+  return false;
+}
+const FieldInfo* TypeInfo::field(std::string_view n) const {
+  for (const TypeInfo* t = this; t; t = t->base())
+    for (const auto& f : t->fields)
+      if (f.name == n) return &f;
+  return nullptr;
+}
+const OpInfo* TypeInfo::op(std::string_view n) const {
+  for (const TypeInfo* t = this; t; t = t->base())
+    for (const auto& o : t->ops)
+      if (o.name == n) return &o;
+  return nullptr;
+}
+const ClassFieldInfo* TypeInfo::classField(std::string_view n) const {
+  for (const TypeInfo* t = this; t; t = t->base())
+    for (const auto& f : t->classFields)
+      if (f.name == n) return &f;
+  return nullptr;
+}
+
+bool OpInfo::checkArgs(const std::vector<Json>& values, ValueReader& reader) const {
+  if (values.size() != args.size()) {
+    reader.error(name + " expects " + std::to_string(args.size()) + " argument(s), got " +
+                 std::to_string(values.size()));
+    return false;
+  }
+  bool ok = true;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const ValueType* t = args[i]();
+    // Read into scratch storage of the right type through a throwaway record of one value.
+    size_t before = reader.errors.size();
+    switch (t->kind) {
+      case ValueKind::Bool: { bool v; t->read(*t, &v, values[i], reader); break; }
+      case ValueKind::Int: { int v; t->read(*t, &v, values[i], reader); break; }
+      case ValueKind::Float: { float v; t->read(*t, &v, values[i], reader); break; }
+      case ValueKind::Double: { double v; t->read(*t, &v, values[i], reader); break; }
+      case ValueKind::String: { std::string v; t->read(*t, &v, values[i], reader); break; }
+      case ValueKind::Vec2: { Vec2 v; t->read(*t, &v, values[i], reader); break; }
+      case ValueKind::Vec3: { Vec3 v; t->read(*t, &v, values[i], reader); break; }
+      case ValueKind::Color: { Color v; t->read(*t, &v, values[i], reader); break; }
+      case ValueKind::Enum: { int64_t v = 0; t->read(*t, &v, values[i], reader); break; }
+      case ValueKind::ObjectRef: { Ref<Object> v; t->read(*t, &v, values[i], reader); break; }
+      case ValueKind::ComponentRef: { Ref<Component> v; t->read(*t, &v, values[i], reader); break; }
+      default: break;  // other kinds are checked when called
+    }
+    ok = ok && reader.errors.size() == before;
+  }
+  return ok;
+}
+
+namespace {
+std::map<std::string, TypeInfo*, std::less<>>& registry() {
+  static std::map<std::string, TypeInfo*, std::less<>> r;
+  return r;
+}
+}  // namespace
+
+const TypeInfo* TypeRegistry::find(std::string_view name) {
+  auto it = registry().find(name);
+  return it == registry().end() ? nullptr : it->second;
+}
+void TypeRegistry::add(TypeInfo* info) { registry()[info->name] = info; }
+std::vector<const TypeInfo*> TypeRegistry::all() {
+  std::vector<const TypeInfo*> out;
+  for (auto& [n, t] : registry()) out.push_back(t);
+  return out;
+}
+
+namespace detail {
+
+namespace {
+bool numbers(const Json& j, size_t minCount, size_t maxCount) {
+  if (!j.is_array() || j.size() < minCount || j.size() > maxCount) return false;
+  return std::all_of(j.begin(), j.end(), [](const Json& e) { return e.is_number(); });
+}
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+bool parseHexColor(const std::string& s, Color& out) {
+  if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
+  float ch[4] = {1, 1, 1, 1};
+  for (size_t i = 0; i * 2 + 1 < s.size(); ++i) {
+    int hi = hexDigit(s[1 + i * 2]), lo = hexDigit(s[2 + i * 2]);
+    if (hi < 0 || lo < 0) return false;
+    ch[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
+  }
+  out = {ch[0], ch[1], ch[2], ch[3]};
+  return true;
+}
+
+ValueType makeBuiltin(ValueKind kind) {
+  ValueType t{.kind = kind};
+  switch (kind) {
+    case ValueKind::Bool:
+      t.name = "bool";
+      t.write = [](const ValueType&, const void* v, ValueWriter&) { return Json(*static_cast<const bool*>(v)); };
+      t.read = [](const ValueType&, void* v, const Json& j, ValueReader& r) {
+        if (!j.is_boolean()) return r.error("expected true or false");
+        *static_cast<bool*>(v) = j.get<bool>();
+      };
+      break;
+    case ValueKind::Int:
+      t.name = "int";
+      t.write = [](const ValueType&, const void* v, ValueWriter&) { return Json(*static_cast<const int*>(v)); };
+      t.read = [](const ValueType&, void* v, const Json& j, ValueReader& r) {
+        if (j.is_number_integer()) {
+          auto n = j.get<int64_t>();
+          if (n < INT32_MIN || n > INT32_MAX) return r.error("integer out of range");
+          *static_cast<int*>(v) = static_cast<int>(n);
+        } else if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>() &&
+                   std::abs(j.get<double>()) < 2147483648.0) {
+          *static_cast<int*>(v) = static_cast<int>(j.get<double>());
+        } else {
+          r.error("expected an integer");
+        }
+      };
+      break;
+    case ValueKind::Float:
+      t.name = "float";
+      t.write = [](const ValueType&, const void* v, ValueWriter&) { return Json(*static_cast<const float*>(v)); };
+      t.read = [](const ValueType&, void* v, const Json& j, ValueReader& r) {
+        if (!j.is_number()) return r.error("expected a number");
+        *static_cast<float*>(v) = j.get<float>();
+      };
+      break;
+    case ValueKind::Double:
+      t.name = "double";
+      t.write = [](const ValueType&, const void* v, ValueWriter&) { return Json(*static_cast<const double*>(v)); };
+      t.read = [](const ValueType&, void* v, const Json& j, ValueReader& r) {
+        if (!j.is_number()) return r.error("expected a number");
+        *static_cast<double*>(v) = j.get<double>();
+      };
+      break;
+    case ValueKind::String:
+      t.name = "string";
+      t.write = [](const ValueType&, const void* v, ValueWriter&) { return Json(*static_cast<const std::string*>(v)); };
+      t.read = [](const ValueType&, void* v, const Json& j, ValueReader& r) {
+        if (!j.is_string()) return r.error("expected a string");
+        *static_cast<std::string*>(v) = j.get<std::string>();
+      };
+      break;
+    case ValueKind::Vec2:
+      t.name = "Vec2";
+      t.write = [](const ValueType&, const void* v, ValueWriter&) {
+        auto p = static_cast<const Vec2*>(v);
+        return Json::array({p->x, p->y});
+      };
+      t.read = [](const ValueType&, void* v, const Json& j, ValueReader& r) {
+        if (!numbers(j, 2, 2)) return r.error("expected [x, y]");
+        *static_cast<Vec2*>(v) = {j[0].get<float>(), j[1].get<float>()};
+      };
+      break;
+    case ValueKind::Vec3:
+      t.name = "Vec3";
+      t.write = [](const ValueType&, const void* v, ValueWriter&) {
+        auto p = static_cast<const Vec3*>(v);
+        return Json::array({p->x, p->y, p->z});
+      };
+      t.read = [](const ValueType&, void* v, const Json& j, ValueReader& r) {
+        if (!numbers(j, 3, 3)) return r.error("expected [x, y, z]");
+        *static_cast<Vec3*>(v) = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+      };
+      break;
+    case ValueKind::Quat:
+      t.name = "Rotation";
+      t.write = [](const ValueType&, const void* v, ValueWriter&) {
+        Vec3 e = static_cast<const Quat*>(v)->eulerAngles();
+        return Json::array({e.x, e.y, e.z});
+      };
+      t.read = [](const ValueType&, void* v, const Json& j, ValueReader& r) {
+        if (numbers(j, 3, 3)) {
+          *static_cast<Quat*>(v) = Quat::euler(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+        } else if (numbers(j, 4, 4)) {
+          *static_cast<Quat*>(v) = Quat{j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()}.normalized();
+        } else {
+          r.error("expected Euler angles [x, y, z] in degrees");
+        }
+      };
+      break;
+    case ValueKind::Color:
+      t.name = "Color";
+      t.write = [](const ValueType&, const void* v, ValueWriter&) {
+        auto c = static_cast<const Color*>(v);
+        return Json::array({c->r, c->g, c->b, c->a});
+      };
+      t.read = [](const ValueType&, void* v, const Json& j, ValueReader& r) {
+        Color c;
+        if (j.is_string() && parseHexColor(j.get<std::string>(), c)) {
+          *static_cast<Color*>(v) = c;
+        } else if (numbers(j, 3, 4)) {
+          *static_cast<Color*>(v) = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
+                                     j.size() == 4 ? j[3].get<float>() : 1.0f};
+        } else {
+          r.error("expected a colour [r, g, b, a] from 0 to 1 or \"#rrggbb\"");
+        }
+      };
+      break;
+    default: break;
+  }
+  return t;
+}
+}  // namespace
+
+const ValueType* builtinValueType(ValueKind kind) {
+  static const ValueType types[] = {makeBuiltin(ValueKind::Bool),  makeBuiltin(ValueKind::Int),
+                                    makeBuiltin(ValueKind::Float), makeBuiltin(ValueKind::Double),
+                                    makeBuiltin(ValueKind::String), makeBuiltin(ValueKind::Vec2),
+                                    makeBuiltin(ValueKind::Vec3),  makeBuiltin(ValueKind::Quat),
+                                    makeBuiltin(ValueKind::Color)};
+  return &types[static_cast<int>(kind)];
+}
+
+namespace {
+int64_t loadEnum(const void* v, size_t size) {
+  switch (size) {
+    case 1: return *static_cast<const int8_t*>(v);
+    case 2: return *static_cast<const int16_t*>(v);
+    case 8: return *static_cast<const int64_t*>(v);
+    default: return *static_cast<const int32_t*>(v);
+  }
+}
+void storeEnum(void* v, size_t size, int value) {
+  switch (size) {
+    case 1: *static_cast<int8_t*>(v) = static_cast<int8_t>(value); break;
+    case 2: *static_cast<int16_t*>(v) = static_cast<int16_t>(value); break;
+    case 8: *static_cast<int64_t*>(v) = value; break;
+    default: *static_cast<int32_t*>(v) = value; break;
+  }
+}
+}  // namespace
+
+Json writeEnum(const ValueType& t, const void* v, size_t size) {
+  int value = static_cast<int>(loadEnum(v, size));
+  if (const std::string* n = t.enumInfo()->nameOf(value)) return *n;
+  return value;
+}
+
+void readEnum(const ValueType& t, void* v, const Json& j, ValueReader& r, size_t size) {
+  const EnumInfo* info = t.enumInfo();
+  if (j.is_string()) {
+    if (const int* value = info->valueOf(j.get<std::string>())) return storeEnum(v, size, *value);
+  } else if (j.is_number_integer()) {
+    int value = j.get<int>();
+    if (info->nameOf(value)) return storeEnum(v, size, value);
+  }
+  std::string names;
+  for (const auto& [n, value] : info->values) names += (names.empty() ? "" : ", ") + n;
+  r.error("expected one of " + info->name + " (" + names + ")");
+}
+
+Json writeRecord(const TypeInfo& type, const void* value, ValueWriter& w) {
+  Json out = Json::object();
+  for (const TypeInfo* t = &type; t; t = t->base())
+    for (const auto& f : t->fields) {
+      const ValueType* vt = f.type();
+      out[f.name] = vt->write(*vt, f.get(value), w);
+    }
+  return out;
+}
+
+void readRecord(const TypeInfo& type, void* value, const Json& j, ValueReader& r) {
+  if (!j.is_object()) return r.error("expected a record of " + type.name);
+  std::string outer = r.context;
+  for (auto& [key, v] : j.items()) {
+    const FieldInfo* f = type.field(key);
+    r.context = outer + "." + key;
+    if (!f) {
+      r.error("unknown field of " + type.name);
+      continue;
+    }
+    const ValueType* vt = f->type();
+    vt->read(*vt, f->access(value), v, r);
+  }
+  r.context = outer;
+}
+
+Json writeObjectRef(const Object* o, ValueWriter& w) { return w.objectRef(o); }
+Json writeComponentRef(const Component* c, ValueWriter& w) { return w.componentRef(c); }
+
+namespace {
+void* readHandle(const Json& j, ValueReader& r, bool& handled) {
+  handled = false;
+  if (!j.is_object() || !j.contains("$handle")) return nullptr;
+  handled = true;
+  const Json& h = j["$handle"];
+  if (!r.acceptsHandles() || !h.is_array() || h.size() != 2) {
+    r.error("expected a path");
+    return nullptr;
+  }
+  return HandleTable::resolve(Handle{h[0].get<uint32_t>(), h[1].get<uint32_t>()});
+}
+}  // namespace
+
+Object* readObjectRef(const Json& j, ValueReader& r) {
+  if (j.is_null()) return nullptr;
+  bool handled;
+  if (void* p = readHandle(j, r, handled); handled) return static_cast<Object*>(p);
+  if (!j.is_string()) {
+    r.error("expected an object path like \"/Canvas/Panel\" or null");
+    return nullptr;
+  }
+  Object* o = r.findObject(j.get<std::string>());
+  if (!o) r.error("no object at \"" + j.get<std::string>() + "\"");
+  return o;
+}
+
+Component* readComponentRef(const Json& j, const TypeInfo* type, ValueReader& r) {
+  if (j.is_null()) return nullptr;
+  bool handled;
+  if (void* p = readHandle(j, r, handled); handled) return static_cast<Component*>(p);
+  if (!j.is_string()) {
+    r.error("expected a component path like \"/Canvas/Label:Text\" or null");
+    return nullptr;
+  }
+  std::string path = j.get<std::string>();
+  std::string typeName;
+  if (auto colon = path.rfind(':'); colon != std::string::npos) {
+    typeName = path.substr(colon + 1);
+    path = path.substr(0, colon);
+  }
+  Object* o = r.findObject(path);
+  if (!o) {
+    r.error("no object at \"" + path + "\"");
+    return nullptr;
+  }
+  const TypeInfo* want = type;
+  if (!typeName.empty()) {
+    want = TypeRegistry::find(typeName);
+    if (!want) {
+      r.error("unknown component type \"" + typeName + "\"");
+      return nullptr;
+    }
+    if (type && !want->isA(*type)) {
+      r.error(typeName + " is not a " + type->name);
+      return nullptr;
+    }
+  }
+  Component* c = want ? o->getComponent(*want) : nullptr;
+  if (!c) r.error("\"" + path + "\" has no " + (want ? want->name : std::string("such")) + " component");
+  return c;
+}
+
+AssetBase* readAsset(const Json& j, const char* kind, ValueReader& r) {
+  if (j.is_null()) return nullptr;
+  if (!j.is_string()) {
+    r.error(std::string("expected the name of a ") + kind + " asset or null");
+    return nullptr;
+  }
+  std::string why;
+  AssetBase* a = r.findAsset(kind, j.get<std::string>(), why);
+  if (!a) r.error(why);
+  return a;
+}
+
+}  // namespace detail
+}  // namespace cd

@@ -1,0 +1,473 @@
+#pragma once
+// The type registry: every component type and record type names its fields (with the scene
+// author's defaults), its operations with their argument types and its class-wide fields once.
+// Scene loading, widget bindings, named messages, delayed calls and the automation driver all
+// work from this one list.
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/handle.h"
+#include "platform/engine/math.h"
+
+namespace cd {
+
+using Json = nlohmann::json;
+
+class Object;
+class Component;
+class Sequence;
+class AssetBase;
+class TypeInfo;
+struct ValueType;
+
+enum class ValueKind {
+  Bool, Int, Float, Double, String, Vec2, Vec3, Quat, Color, Enum,
+  List, Record, ObjectRef, ComponentRef, Asset, Event
+};
+
+// Reads values from JSON: resolves object paths and asset names, and collects errors that say
+// which field went wrong.
+class ValueReader {
+ public:
+  virtual ~ValueReader() = default;
+  virtual Object* findObject(std::string_view path) = 0;
+  virtual AssetBase* findAsset(std::string_view kind, std::string_view name, std::string& error) = 0;
+  // Handles written by a clone of live objects (refs that point outside the copied subtree).
+  virtual bool acceptsHandles() const { return false; }
+
+  void error(std::string message);
+  bool failed() const { return !errors.empty(); }
+  std::vector<std::string> errors;
+  std::string context;  // the field being read, e.g. "Missions[0].Levels[2].reward"
+};
+
+// Writes values as JSON; references become paths.
+class ValueWriter {
+ public:
+  virtual ~ValueWriter() = default;
+  virtual Json objectRef(const Object* object);
+  virtual Json componentRef(const Component* component);
+};
+
+struct EnumInfo {
+  std::string name;
+  std::vector<std::pair<std::string, int>> values;
+  const std::string* nameOf(int v) const;
+  const int* valueOf(std::string_view n) const;
+};
+
+struct ValueType {
+  ValueKind kind;
+  std::string name;
+  Json (*write)(const ValueType&, const void*, ValueWriter&) = nullptr;
+  void (*read)(const ValueType&, void*, const Json&, ValueReader&) = nullptr;
+  // Lists
+  const ValueType* (*element)() = nullptr;
+  size_t (*listSize)(const void*) = nullptr;
+  void* (*listAt)(void*, size_t) = nullptr;
+  // Records
+  const TypeInfo* (*record)() = nullptr;
+  // Object and component references
+  const TypeInfo* (*componentType)() = nullptr;
+  Object* (*refObject)(const void*) = nullptr;
+  Component* (*refComponent)(const void*) = nullptr;
+  // Enums
+  const EnumInfo* (*enumInfo)() = nullptr;
+  // Assets
+  const char* assetKind = nullptr;
+};
+
+struct FieldInfo {
+  std::string name;
+  const ValueType* (*type)() = nullptr;
+  std::function<void*(void*)> access;  // owner -> field
+  const void* get(const void* owner) const { return access(const_cast<void*>(owner)); }
+};
+
+struct ClassFieldInfo {
+  std::string name;
+  const ValueType* (*type)() = nullptr;
+  void* value = nullptr;
+};
+
+struct OpInfo {
+  std::string name;
+  std::vector<const ValueType* (*)()> args;
+  const ValueType* (*result)() = nullptr;  // null: returns nothing
+  bool isSequence = false;
+  // Converts the JSON arguments, calls, and writes the result (null when there is none).
+  std::function<Json(Component&, const std::vector<Json>&, ValueReader&, ValueWriter&)> invoke;
+  // Fast path for zero-argument calls (named messages, delayed calls, widget bindings).
+  std::function<void(Component&)> call0;
+  // Checks arguments without calling (scene validation of widget bindings).
+  bool checkArgs(const std::vector<Json>& args, ValueReader& reader) const;
+};
+
+enum HookFlags : uint32_t {
+  kHookUpdate = 1, kHookLateUpdate = 2, kHookFixedUpdate = 4, kHookGui = 8
+};
+
+class TypeInfo {
+ public:
+  std::string name;
+  std::unique_ptr<Component> (*create)() = nullptr;  // null for records
+  const TypeInfo* const* baseSlot = nullptr;         // the registered base component type
+  uint32_t hooks = 0;
+  std::vector<FieldInfo> fields;
+  std::vector<OpInfo> ops;
+  std::vector<ClassFieldInfo> classFields;
+  std::function<Json(ValueWriter&)> defaults;  // every field at its default, as JSON
+
+  const TypeInfo* base() const { return baseSlot ? *baseSlot : nullptr; }
+  bool isA(const TypeInfo& other) const;
+  const FieldInfo* field(std::string_view n) const;
+  const OpInfo* op(std::string_view n) const;
+  const ClassFieldInfo* classField(std::string_view n) const;
+};
+
+class TypeRegistry {
+ public:
+  static const TypeInfo* find(std::string_view name);
+  static void add(TypeInfo* info);
+  static std::vector<const TypeInfo*> all();
+};
+
+template <class T>
+inline const TypeInfo* typeSlot = nullptr;
+
+template <class T>
+const TypeInfo& typeOf() {
+  return *typeSlot<T>;
+}
+
+// ---- value types -------------------------------------------------------------------------
+
+template <class T>
+const ValueType* valueTypeOf();
+
+namespace detail {
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {
+  using Element = T;
+};
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {
+  using Target = T;
+};
+template <class T>
+concept HasReflect = requires { &T::reflect; };
+template <class T>
+concept HasEnumInfo = std::is_enum_v<T> && requires(T* p) { cdEnumInfo(p); };
+template <class T>
+concept IsAssetRef = requires { T::isAssetRef; };
+template <class T>
+concept IsEvent = requires { T::isEvent; };
+template <class T>
+const TypeInfo* recordInfo();
+const ValueType* builtinValueType(ValueKind kind);
+void readEnum(const ValueType&, void*, const Json&, ValueReader&, size_t size);
+Json writeEnum(const ValueType&, const void*, size_t size);
+Json writeRecord(const TypeInfo& type, const void* value, ValueWriter& w);
+void readRecord(const TypeInfo& type, void* value, const Json& j, ValueReader& r);
+Json writeObjectRef(const Object* o, ValueWriter& w);
+Json writeComponentRef(const Component* c, ValueWriter& w);
+Object* readObjectRef(const Json& j, ValueReader& r);
+Component* readComponentRef(const Json& j, const TypeInfo* type, ValueReader& r);
+AssetBase* readAsset(const Json& j, const char* kind, ValueReader& r);
+}  // namespace detail
+
+template <class T>
+const ValueType* valueTypeOf() {
+  using namespace detail;
+  if constexpr (std::is_same_v<T, bool>) return builtinValueType(ValueKind::Bool);
+  else if constexpr (std::is_same_v<T, int>) return builtinValueType(ValueKind::Int);
+  else if constexpr (std::is_same_v<T, float>) return builtinValueType(ValueKind::Float);
+  else if constexpr (std::is_same_v<T, double>) return builtinValueType(ValueKind::Double);
+  else if constexpr (std::is_same_v<T, std::string>) return builtinValueType(ValueKind::String);
+  else if constexpr (std::is_same_v<T, Vec2>) return builtinValueType(ValueKind::Vec2);
+  else if constexpr (std::is_same_v<T, Vec3>) return builtinValueType(ValueKind::Vec3);
+  else if constexpr (std::is_same_v<T, Quat>) return builtinValueType(ValueKind::Quat);
+  else if constexpr (std::is_same_v<T, Color>) return builtinValueType(ValueKind::Color);
+  else if constexpr (HasEnumInfo<T>) {
+    static const ValueType t{
+        .kind = ValueKind::Enum,
+        .name = cdEnumInfo(static_cast<T*>(nullptr)).name,
+        .write = [](const ValueType& vt, const void* v, ValueWriter&) { return writeEnum(vt, v, sizeof(T)); },
+        .read = [](const ValueType& vt, void* v, const Json& j, ValueReader& r) { readEnum(vt, v, j, r, sizeof(T)); },
+        .enumInfo = [] { return &cdEnumInfo(static_cast<T*>(nullptr)); }};
+    return &t;
+  } else if constexpr (IsVector<T>::value) {
+    using E = typename IsVector<T>::Element;
+    static const ValueType t{
+        .kind = ValueKind::List,
+        .name = "List<" + valueTypeOf<E>()->name + ">",
+        .write =
+            [](const ValueType&, const void* v, ValueWriter& w) {
+              Json out = Json::array();
+              for (const E& e : *static_cast<const T*>(v)) out.push_back(valueTypeOf<E>()->write(*valueTypeOf<E>(), &e, w));
+              return out;
+            },
+        .read =
+            [](const ValueType&, void* v, const Json& j, ValueReader& r) {
+              if (!j.is_array()) return r.error("expected a list");
+              auto& list = *static_cast<T*>(v);
+              list.clear();
+              list.resize(j.size());
+              std::string outer = r.context;
+              for (size_t i = 0; i < j.size(); ++i) {
+                r.context = outer + "[" + std::to_string(i) + "]";
+                valueTypeOf<E>()->read(*valueTypeOf<E>(), &list[i], j[i], r);
+              }
+              r.context = outer;
+            },
+        .element = [] { return valueTypeOf<E>(); },
+        .listSize = [](const void* v) { return static_cast<const T*>(v)->size(); },
+        .listAt = [](void* v, size_t i) -> void* { return &(*static_cast<T*>(v))[i]; }};
+    return &t;
+  } else if constexpr (IsRef<T>::value) {
+    using Target = typename IsRef<T>::Target;
+    if constexpr (std::is_same_v<Target, Object>) {
+      static const ValueType t{
+          .kind = ValueKind::ObjectRef,
+          .name = "Object",
+          .write = [](const ValueType&, const void* v, ValueWriter& w) { return writeObjectRef(static_cast<const T*>(v)->get(), w); },
+          .read = [](const ValueType&, void* v, const Json& j, ValueReader& r) { *static_cast<T*>(v) = readObjectRef(j, r); },
+          .refObject = [](const void* v) -> Object* { return static_cast<const T*>(v)->get(); }};
+      return &t;
+    } else {
+      static const ValueType t{
+          .kind = ValueKind::ComponentRef,
+          .name = "Ref",
+          .write = [](const ValueType&, const void* v, ValueWriter& w) { return writeComponentRef(static_cast<const T*>(v)->get(), w); },
+          .read =
+              [](const ValueType&, void* v, const Json& j, ValueReader& r) {
+                *static_cast<T*>(v) = static_cast<Target*>(readComponentRef(j, typeSlot<Target>, r));
+              },
+          .componentType = [] { return typeSlot<Target>; },
+          .refComponent = [](const void* v) -> Component* { return static_cast<const T*>(v)->get(); }};
+      return &t;
+    }
+  } else if constexpr (IsAssetRef<T>) {
+    static const ValueType t{
+        .kind = ValueKind::Asset,
+        .name = T::kind,
+        .write = [](const ValueType&, const void* v, ValueWriter&) { return static_cast<const T*>(v)->toJson(); },
+        .read = [](const ValueType&, void* v, const Json& j, ValueReader& r) {
+                  static_cast<T*>(v)->set(detail::readAsset(j, T::kind, r)); },
+        .assetKind = T::kind};
+    return &t;
+  } else if constexpr (IsEvent<T>) {
+    static const ValueType t{
+        .kind = ValueKind::Event,
+        .name = "Event",
+        .write = [](const ValueType&, const void* v, ValueWriter& w) { return static_cast<const T*>(v)->toJson(w); },
+        .read = [](const ValueType&, void* v, const Json& j, ValueReader& r) { static_cast<T*>(v)->fromJson(j, r); }};
+    return &t;
+  } else if constexpr (HasReflect<T>) {
+    static const ValueType t{
+        .kind = ValueKind::Record,
+        .name = recordInfo<T>()->name,
+        .write = [](const ValueType&, const void* v, ValueWriter& w) { return writeRecord(*recordInfo<T>(), v, w); },
+        .read = [](const ValueType&, void* v, const Json& j, ValueReader& r) { readRecord(*recordInfo<T>(), v, j, r); },
+        .record = [] { return recordInfo<T>(); }};
+    return &t;
+  } else {
+    static_assert(sizeof(T) == 0, "this field type is not reflectable");
+  }
+}
+
+// ---- builders ----------------------------------------------------------------------------
+
+namespace detail {
+template <class R>
+Json writeResult(R&& value, ValueWriter& w) {
+  using D = std::decay_t<R>;
+  const ValueType* t = valueTypeOf<D>();
+  return t->write(*t, &value, w);
+}
+template <class A>
+std::decay_t<A> readArg(const Json& j, ValueReader& r) {
+  std::decay_t<A> value{};
+  const ValueType* t = valueTypeOf<std::decay_t<A>>();
+  t->read(*t, &value, j, r);
+  return value;
+}
+void startSequenceOn(Component& c, Sequence&& s);
+
+template <class M>
+struct MethodTraits;
+template <class C, class R, class... A>
+struct MethodTraits<R (C::*)(A...)> {
+  using Result = R;
+  using Args = std::tuple<std::decay_t<A>...>;
+  static constexpr size_t arity = sizeof...(A);
+};
+template <class C, class R, class... A>
+struct MethodTraits<R (C::*)(A...) const> : MethodTraits<R (C::*)(A...)> {};
+
+template <class T, class M, size_t... I>
+Json callWith(T& self, M method, const std::vector<Json>& args, ValueReader& r, ValueWriter& w,
+              std::index_sequence<I...>) {
+  using Traits = MethodTraits<M>;
+  using R = typename Traits::Result;
+  typename Traits::Args values{readArg<std::tuple_element_t<I, typename Traits::Args>>(args[I], r)...};
+  if (r.failed()) return nullptr;
+  if constexpr (std::is_same_v<R, void>) {
+    (self.*method)(std::get<I>(values)...);
+    return nullptr;
+  } else if constexpr (std::is_same_v<R, Sequence>) {
+    startSequenceOn(self, (self.*method)(std::get<I>(values)...));
+    return nullptr;
+  } else {
+    return writeResult((self.*method)(std::get<I>(values)...), w);
+  }
+}
+template <class Tuple, size_t... I>
+std::vector<const ValueType* (*)()> argTypes(std::index_sequence<I...>) {
+  return {&valueTypeOf<std::tuple_element_t<I, Tuple>>...};
+}
+}  // namespace detail
+
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+  template <class F>
+  TypeBuilder& field(std::string name, F T::*member) {
+    info_.fields.push_back(FieldInfo{
+        std::move(name), &valueTypeOf<F>,
+        [member](void* owner) -> void* { return &(static_cast<T*>(owner)->*member); }});
+    return *this;
+  }
+
+  template <class F>
+  TypeBuilder& classField(std::string name, F* value) {
+    info_.classFields.push_back(ClassFieldInfo{std::move(name), &valueTypeOf<F>, value});
+    return *this;
+  }
+
+  template <class M>
+  TypeBuilder& op(std::string name, M method) {
+    using Traits = detail::MethodTraits<M>;
+    using R = typename Traits::Result;
+    constexpr size_t arity = Traits::arity;
+    OpInfo op;
+    op.name = std::move(name);
+    op.args = detail::argTypes<typename Traits::Args>(std::make_index_sequence<arity>{});
+    if constexpr (!std::is_same_v<R, void> && !std::is_same_v<R, Sequence>) op.result = &valueTypeOf<std::decay_t<R>>;
+    op.isSequence = std::is_same_v<R, Sequence>;
+    op.invoke = [method](Component& c, const std::vector<Json>& args, ValueReader& r, ValueWriter& w) -> Json {
+      if (args.size() != arity) {
+        r.error("expects " + std::to_string(arity) + " argument(s), got " + std::to_string(args.size()));
+        return nullptr;
+      }
+      return detail::callWith(static_cast<T&>(c), method, args, r, w, std::make_index_sequence<arity>{});
+    };
+    if constexpr (arity == 0) {
+      op.call0 = [method](Component& c) {
+        if constexpr (std::is_same_v<R, Sequence>) detail::startSequenceOn(c, (static_cast<T&>(c).*method)());
+        else (void)(static_cast<T&>(c).*method)();
+      };
+    }
+    info_.ops.push_back(std::move(op));
+    return *this;
+  }
+
+ private:
+  TypeInfo& info_;
+};
+
+namespace detail {
+template <class T>
+std::unique_ptr<Component> createComponent() {
+  return std::make_unique<T>();
+}
+template <class T>
+uint32_t hookFlags() {
+  uint32_t f = 0;
+  if constexpr (!std::is_same_v<decltype(&T::onUpdate), void (Component::*)()>) f |= kHookUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::onLateUpdate), void (Component::*)()>) f |= kHookLateUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::onFixedUpdate), void (Component::*)()>) f |= kHookFixedUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::onGui), void (Component::*)()>) f |= kHookGui;
+  return f;
+}
+template <class T>
+Json defaultsOf(ValueWriter& w, const TypeInfo& info) {
+  T instance{};
+  return writeRecord(info, &instance, w);
+}
+template <class T>
+const TypeInfo* recordInfo() {
+  static TypeInfo* info = [] {
+    auto* t = new TypeInfo;
+    t->name = T::kTypeName;
+    TypeBuilder<T> b(*t);
+    T::reflect(b);
+    t->defaults = [t](ValueWriter& w) { return defaultsOf<T>(w, *t); };
+    return t;
+  }();
+  return info;
+}
+}  // namespace detail
+
+// Registers a component type. Called from a static initialiser through CD_COMPONENT.
+template <class T, class Base = Component>
+bool registerComponent(const char* name) {
+  auto* info = new TypeInfo;
+  info->name = name;
+  info->create = &detail::createComponent<T>;
+  if constexpr (!std::is_same_v<Base, Component>) info->baseSlot = &typeSlot<Base>;
+  info->hooks = detail::hookFlags<T>();
+  TypeBuilder<T> b(*info);
+  if constexpr (detail::HasReflect<T>) T::reflect(b);
+  info->defaults = [info](ValueWriter& w) {
+    auto c = info->create();
+    return detail::writeRecord(*info, c.get(), w);
+  };
+  typeSlot<T> = info;
+  TypeRegistry::add(info);
+  return true;
+}
+
+std::vector<std::string> splitEnumNames(const char* names);
+template <class E>
+EnumInfo makeEnumInfo(const char* name, const char* names, std::vector<E> values) {
+  EnumInfo info{name, {}};
+  auto split = splitEnumNames(names);
+  for (size_t i = 0; i < values.size() && i < split.size(); ++i)
+    info.values.emplace_back(split[i], static_cast<int>(values[i]));
+  return info;
+}
+
+}  // namespace cd
+
+// Registers a component type by its exact name; the type may define
+//   static void reflect(cd::TypeBuilder<T>&)
+// to list its fields, operations and class-wide fields.
+#define CD_COMPONENT(T) \
+  [[maybe_unused]] static const bool cd_registered_##T = ::cd::registerComponent<T>(#T)
+#define CD_COMPONENT_WITH_BASE(T, B) \
+  [[maybe_unused]] static const bool cd_registered_##T = ::cd::registerComponent<T, B>(#T)
+
+// Names the values of an enum, in the enum's own namespace: CD_ENUM(GameState, Gameplay, Paused)
+#define CD_ENUM(E, ...)                                                                     \
+  inline const ::cd::EnumInfo& cdEnumInfo(E*) {                                             \
+    static const ::cd::EnumInfo info = ::cd::makeEnumInfo<E>(#E, #__VA_ARGS__, [] {         \
+      using enum E;                                                                         \
+      return std::vector<E>{__VA_ARGS__};                                                   \
+    }());                                                                                   \
+    return info;                                                                            \
+  }
