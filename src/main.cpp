@@ -1,1 +1,137 @@
-int main() { return 0; }
+// commando: the game, its automation driver and its scene checker.
+#include <csignal>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+#include <CLI/CLI.hpp>
+
+#include "driver/boot.h"
+#include "driver/driver.h"
+#include "platform/engine/scene_loader.h"
+#include "platform/engine/scene_manager.h"
+#include "platform/services/log.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+void onSignal(int) { g_stop = 1; }
+
+int validate(const std::vector<std::string>& files) {
+  std::string error;
+  cd::BootOptions boot;
+  boot.memoryStore = true;
+  boot.manualClock = true;
+  cd::Log::setEchoLevel(cd::LogLevel::Error);
+  auto engine = cd::makeEngine(boot, error);
+  if (!engine) {
+    std::cerr << error << '\n';
+    return 1;
+  }
+  std::vector<std::filesystem::path> paths;
+  if (files.empty()) {
+    for (const auto& e : engine->scenes().buildList()) paths.push_back(engine->assets().root() / e.file);
+  } else {
+    for (const auto& f : files) paths.emplace_back(f);
+  }
+  int bad = 0;
+  for (const auto& p : paths) {
+    auto errors = cd::validateFile(engine->assets(), p);
+    if (errors.empty()) {
+      std::cout << p.string() << ": ok\n";
+    } else {
+      ++bad;
+      for (const auto& e : errors) std::cout << e << '\n';
+    }
+  }
+  return bad == 0 ? 0 : 1;
+}
+
+// The game on the system clock with nothing to draw to: frames at 60 Hz until asked to stop.
+int runHeadlessGame(std::unique_ptr<cd::Engine> engine) {
+  std::string error;
+  if (!cd::bootGame(*engine, error)) {
+    std::cerr << error << '\n';
+    return 1;
+  }
+  std::signal(SIGINT, onSignal);
+  std::signal(SIGTERM, onSignal);
+  auto next = std::chrono::steady_clock::now();
+  while (!g_stop && !engine->services().quitRequested()) {
+    engine->frame();
+    next += std::chrono::microseconds(16667);
+    std::this_thread::sleep_until(next);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Commando Drop: a first-person shooter for touch screens"};
+  app.set_version_flag("--version", std::string("commando ") + COMMANDO_VERSION);
+
+  cd::BootOptions boot;
+  std::string profileDir, script;
+  bool headless = false, driver = false, memoryStore = false;
+  double frameDt = 1.0 / 60.0;
+  auto* profileOpt = app.add_option("--profile-dir", profileDir, "Folder of the saved settings (default: $XDG_DATA_HOME/commando-drop)");
+  auto* memOpt = app.add_flag("--memory-store", memoryStore, "Keep settings in memory only; nothing is saved");
+  profileOpt->excludes(memOpt);
+  app.add_flag("--headless", headless, "Run without a window, on a manual clock (scripts, QA)");
+  app.add_option("--seed", boot.seed, "Seed of the random numbers (default 1)");
+  app.add_option("--frame-dt", frameDt, "Real seconds per headless frame (default 1/60)")->check(CLI::PositiveNumber);
+  auto* scriptOpt = app.add_option("--script", script, "Run driver commands from FILE; exit 1 at the first failure")->check(CLI::ExistingFile);
+  auto* driverOpt = app.add_flag("--driver", driver, "Read driver commands from stdin, one JSON object a line");
+  scriptOpt->excludes(driverOpt);
+
+  std::vector<std::string> validateFiles;
+  auto* validateCmd = app.add_subcommand("validate", "Check scene and prefab files (default: every scene of the build list)");
+  validateCmd->add_option("files", validateFiles, "Scene or prefab files");
+
+  CLI11_PARSE(app, argc, argv);
+
+  if (*validateCmd) return validate(validateFiles);
+
+  if (!profileDir.empty()) boot.profileDir = profileDir;
+  boot.memoryStore = memoryStore;
+  bool scripted = !script.empty() || driver;
+  boot.manualClock = headless || scripted;
+  if (scripted) cd::Log::setEcho(false);
+
+  std::string error;
+  auto engine = cd::makeEngine(boot, error);
+  if (!engine) {
+    std::cerr << error << '\n';
+    return 1;
+  }
+
+  if (scripted) {
+    if (!boot.manualClock) return 1;
+    cd::Driver d(*engine, frameDt);
+    if (driver) return d.runInteractive(std::cin, std::cout);
+    std::ifstream in(script);
+    return d.runScript(in, std::cout, std::cerr);
+  }
+
+  if (!headless)
+    std::cout << "Commando Drop has no window yet: running headless from its start-up scene. "
+                 "Press Ctrl+C to stop; --driver and --script drive it.\n"
+              << std::flush;
+  if (headless) {
+    // Headless without a script: the manual clock still steps once per real frame.
+    std::string bootError;
+    if (!cd::bootGame(*engine, bootError)) {
+      std::cerr << bootError << '\n';
+      return 1;
+    }
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    while (!g_stop && !engine->services().quitRequested()) {
+      engine->step(frameDt);
+      std::this_thread::sleep_for(std::chrono::duration<double>(frameDt));
+    }
+    return 0;
+  }
+  return runHeadlessGame(std::move(engine));
+}

@@ -63,7 +63,7 @@ Engine::Engine(EngineOptions options)
 Engine::~Engine() {
   // Tear down as a scene change would, so components see their on-disable and on-destroy.
   for (Scene* s : {active_.get(), survivors_.get()}) {
-    for (auto& r : s->roots()) destroyNow(*r);
+    while (!s->roots().empty()) destroyNow(*s->roots().front());
   }
   active_.reset();
   survivors_.reset();

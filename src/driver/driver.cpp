@@ -1,0 +1,339 @@
+#include "driver/driver.h"
+
+#include <cmath>
+
+#include "driver/pointer_bridge.h"
+#include "platform/engine/scene_manager.h"
+#include "platform/store/settings_store.h"
+
+namespace cd {
+
+namespace {
+
+Json success(Json value = nullptr, bool hasValue = false) {
+  Json r{{"ok", true}};
+  if (hasValue) r["value"] = std::move(value);
+  return r;
+}
+Json failure(const std::string& error) { return Json{{"ok", false}, {"error", error}}; }
+
+Json storedValue(const StoredValue& v) {
+  return std::visit([](const auto& x) { return Json(x); }, v);
+}
+
+// Numbers compare as numbers, whatever their JSON flavour.
+bool jsonEquals(const Json& a, const Json& b) {
+  if (a.is_number() && b.is_number()) return a.get<double>() == b.get<double>();
+  if (a.is_array() && b.is_array()) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (!jsonEquals(a[i], b[i])) return false;
+    return true;
+  }
+  return a == b;
+}
+
+bool jsonApprox(const Json& a, const Json& b, double tol) {
+  if (a.is_number() && b.is_number()) return std::abs(a.get<double>() - b.get<double>()) <= tol;
+  if (a.is_array() && b.is_array() && a.size() == b.size()) {
+    for (size_t i = 0; i < a.size(); ++i)
+      if (!jsonApprox(a[i], b[i], tol)) return false;
+    return true;
+  }
+  return false;
+}
+
+bool jsonContains(const Json& haystack, const Json& needle) {
+  if (haystack.is_string() && needle.is_string())
+    return haystack.get<std::string>().find(needle.get<std::string>()) != std::string::npos;
+  if (haystack.is_array())
+    for (const auto& e : haystack)
+      if (jsonEquals(e, needle)) return true;
+  return false;
+}
+
+const Json* field(const Json& c, const char* name) {
+  auto it = c.find(name);
+  return it == c.end() ? nullptr : &*it;
+}
+
+}  // namespace
+
+Driver::Driver(Engine& engine, double frameDt)
+    : engine_(engine), frameDt_(frameDt), paths_(engine), trace_(std::make_unique<TraceRecorder>(engine)) {}
+
+Driver::~Driver() = default;
+
+Json Driver::frames(int n) {
+  for (int i = 0; i < n; ++i) engine_.step(frameDt_);
+  return success();
+}
+
+Json Driver::runLoad(const Json& c) {
+  const Json* scene = field(c, "scene");
+  int index = -1;
+  if (scene && scene->is_number_integer()) {
+    index = scene->get<int>();
+  } else if (scene && scene->is_string()) {
+    index = engine_.scenes().indexOf(scene->get<std::string>());
+    if (index < 0) return failure("no scene named \"" + scene->get<std::string>() + "\" in the build list");
+  } else {
+    return failure("load needs \"scene\": a build index or a scene name");
+  }
+  std::string error;
+  if (!engine_.scenes().loadNow(index, error)) return failure(error);
+  return frames(1);
+}
+
+Json Driver::runStore(const Json& c) {
+  SettingsStore& store = engine_.store();
+  if (const Json* k = field(c, "get")) {
+    if (!k->is_string()) return failure("store get takes a key name");
+    auto v = store.get(k->get<std::string>());
+    return success(v ? storedValue(*v) : Json(nullptr), true);
+  }
+  if (const Json* k = field(c, "has")) {
+    if (!k->is_string()) return failure("store has takes a key name");
+    return success(store.hasKey(k->get<std::string>()), true);
+  }
+  if (const Json* k = field(c, "set")) {
+    if (!k->is_string()) return failure("store set takes a key name");
+    std::string key = k->get<std::string>();
+    if (const Json* v = field(c, "int"); v && v->is_number_integer()) {
+      store.setInt(key, v->get<int>());
+    } else if (const Json* f = field(c, "float"); f && f->is_number()) {
+      store.setFloat(key, f->get<float>());
+    } else if (const Json* s = field(c, "string"); s && s->is_string()) {
+      store.setString(key, s->get<std::string>());
+    } else {
+      return failure("store set needs one of \"int\" (integer), \"float\" (number) or \"string\"");
+    }
+    return success();
+  }
+  return failure("store needs \"get\", \"has\" or \"set\"");
+}
+
+Json Driver::runFind(const Json& c) {
+  Json out = Json::array();
+  const Json* tag = field(c, "tag");
+  const Json* name = field(c, "name");
+  const Json* type = field(c, "type");
+  const TypeInfo* t = nullptr;
+  if (type) {
+    if (!type->is_string() || !(t = TypeRegistry::find(type->get<std::string>())))
+      return failure("unknown type " + type->dump());
+  } else if (!(tag && tag->is_string()) && !(name && name->is_string())) {
+    return failure("find needs \"tag\", \"name\" or \"type\"");
+  }
+  engine_.forEachObject([&](Object& o) {
+    if (o.pendingDestroy()) return;
+    if (tag && (!tag->is_string() || o.tag != tag->get<std::string>())) return;
+    if (name && (!name->is_string() || o.name != name->get<std::string>())) return;
+    if (t && !o.getComponent(*t)) return;
+    out.push_back({{"path", o.path()}, {"active", o.activeInHierarchy()}});
+  });
+  return success(out, true);
+}
+
+Json Driver::expectation(const Json& c, bool& holds, std::string& error) {
+  Json actual;
+  std::string what;
+  if (const Json* p = field(c, "path")) {
+    if (!p->is_string()) {
+      error = "\"path\" must be a string";
+      return nullptr;
+    }
+    what = p->get<std::string>();
+    auto v = paths_.get(what, error);
+    if (!v) return nullptr;
+    actual = *v;
+  } else if (const Json* k = field(c, "store")) {
+    if (!k->is_string()) {
+      error = "\"store\" must be a key name";
+      return nullptr;
+    }
+    what = "store " + k->get<std::string>();
+    auto v = engine_.store().get(k->get<std::string>());
+    actual = v ? storedValue(*v) : Json(nullptr);
+  } else {
+    error = "needs \"path\" or \"store\"";
+    return nullptr;
+  }
+  if (const Json* e = field(c, "equals")) {
+    holds = jsonEquals(actual, *e);
+    if (!holds) error = what + " is " + actual.dump() + ", expected " + e->dump();
+  } else if (const Json* a = field(c, "approx")) {
+    double tol = c.value("tol", 1e-4);
+    holds = jsonApprox(actual, *a, tol);
+    if (!holds) error = what + " is " + actual.dump() + ", expected " + a->dump() + " within " + std::to_string(tol);
+  } else if (const Json* s = field(c, "contains")) {
+    holds = jsonContains(actual, *s);
+    if (!holds) error = what + " is " + actual.dump() + ", which does not contain " + s->dump();
+  } else {
+    error = "needs \"equals\", \"approx\" or \"contains\"";
+    holds = false;
+    return nullptr;
+  }
+  return actual;
+}
+
+Json Driver::runExpect(const Json& c) {
+  bool holds = false;
+  std::string error;
+  Json actual = expectation(c, holds, error);
+  if (!holds) return failure(error);
+  return success(actual, true);
+}
+
+Json Driver::runUntil(const Json& c) {
+  const Json* timeout = field(c, "timeout");
+  if (!timeout || !timeout->is_number() || timeout->get<double>() < 0)
+    return failure("until needs \"timeout\" in seconds");
+  double deadline = engine_.time().realtimeSinceStartup + timeout->get<double>();
+  for (;;) {
+    bool holds = false;
+    std::string error;
+    Json actual = expectation(c, holds, error);
+    if (holds) return success(actual, true);
+    // A malformed expectation fails at once rather than after the timeout.
+    if (!field(c, "equals") && !field(c, "approx") && !field(c, "contains")) return failure(error);
+    if (engine_.time().realtimeSinceStartup + 1e-9 >= deadline)
+      return failure("timed out after " + std::to_string(timeout->get<double>()) + " s: " + error);
+    engine_.step(frameDt_);
+  }
+}
+
+Json Driver::runPointer(const Json& c, bool down, bool up) {
+  const Json* p = field(c, "path");
+  if (!p || !p->is_string()) return failure("needs \"path\" of a widget object");
+  std::string error;
+  auto target = paths_.resolve(p->get<std::string>(), error);
+  if (!target) return failure(error);
+  if (!target->object) return failure(p->get<std::string>() + " is not an object or component");
+  auto rect = widgetRect(engine_, *target->object, error);
+  if (!rect) return failure(error);
+  float x = rect->x + rect->width / 2, y = rect->y + rect->height / 2;
+  if (down && !sendPointer(engine_, "down", x, y, 0, error)) return failure(error);
+  if (down && up) engine_.step(frameDt_);
+  if (up && !sendPointer(engine_, "up", x, y, 0, error)) return failure(error);
+  // The event is routed in the next frame's input phase, as a real touch would be.
+  engine_.step(frameDt_);
+  return success();
+}
+
+Json Driver::execute(const Json& c) {
+  try {
+    if (!c.is_object()) return failure("a command is a JSON object");
+    const Json* d = field(c, "do");
+    if (!d || !d->is_string()) return failure("a command needs \"do\"");
+    const std::string cmd = d->get<std::string>();
+    std::string error;
+    if (cmd == "start") {
+      if (!bootGame(engine_, error)) return failure(error);
+      return frames(1);
+    }
+    if (cmd == "load") return runLoad(c);
+    if (cmd == "frames") {
+      const Json* n = field(c, "n");
+      if (!n || !n->is_number_integer() || n->get<int64_t>() < 0 || n->get<int64_t>() > 10'000'000)
+        return failure("frames needs \"n\", a whole number of frames");
+      return frames(n->get<int>());
+    }
+    if (cmd == "wait") {
+      const Json* s = field(c, "seconds");
+      if (!s || !s->is_number() || s->get<double>() < 0 || s->get<double>() > 1e6)
+        return failure("wait needs \"seconds\" of real time");
+      return frames(static_cast<int>(std::ceil(s->get<double>() / frameDt_ - 1e-9)));
+    }
+    if (cmd == "get") {
+      const Json* p = field(c, "path");
+      if (!p || !p->is_string()) return failure("get needs \"path\"");
+      auto v = paths_.get(p->get<std::string>(), error);
+      return v ? success(*v, true) : failure(error);
+    }
+    if (cmd == "set") {
+      const Json* p = field(c, "path");
+      const Json* v = field(c, "value");
+      if (!p || !p->is_string() || !v) return failure("set needs \"path\" and \"value\"");
+      return paths_.set(p->get<std::string>(), *v, error) ? success() : failure(error);
+    }
+    if (cmd == "call") {
+      const Json* p = field(c, "path");
+      if (!p || !p->is_string()) return failure("call needs \"path\" of an operation");
+      std::vector<Json> args;
+      if (const Json* a = field(c, "args")) {
+        if (!a->is_array()) return failure("\"args\" must be a list");
+        args = a->get<std::vector<Json>>();
+      }
+      auto v = paths_.call(p->get<std::string>(), args, error);
+      return v ? success(*v, true) : failure(error);
+    }
+    if (cmd == "store") return runStore(c);
+    if (cmd == "click") return runPointer(c, true, true);
+    if (cmd == "press") return runPointer(c, true, false);
+    if (cmd == "release") return runPointer(c, false, true);
+    if (cmd == "pointer") {
+      const Json* phase = field(c, "phase");
+      const Json* x = field(c, "x");
+      const Json* y = field(c, "y");
+      if (!phase || !phase->is_string() || !x || !x->is_number() || !y || !y->is_number())
+        return failure("pointer needs \"phase\" (down, move, up), \"x\" and \"y\"");
+      int id = c.value("id", 0);
+      if (!sendPointer(engine_, phase->get<std::string>(), x->get<float>(), y->get<float>(), id, error))
+        return failure(error);
+      return frames(1);
+    }
+    if (cmd == "find") return runFind(c);
+    if (cmd == "trace") return success(trace_->take(), true);
+    if (cmd == "expect") return runExpect(c);
+    if (cmd == "until") return runUntil(c);
+    if (cmd == "quit") {
+      quit_ = true;
+      return success();
+    }
+    return failure("unknown command \"" + cmd + "\"");
+  } catch (const std::exception& e) {
+    return failure(std::string("command failed: ") + e.what());
+  }
+}
+
+Json Driver::executeLine(const std::string& line) {
+  Json c = Json::parse(line, nullptr, false);
+  if (c.is_discarded()) return failure("not a JSON object: " + line.substr(0, 200));
+  return execute(c);
+}
+
+namespace {
+bool skippable(const std::string& line) {
+  auto first = line.find_first_not_of(" \t\r");
+  return first == std::string::npos || line[first] == '#';
+}
+}  // namespace
+
+int Driver::runInteractive(std::istream& in, std::ostream& out) {
+  std::string line;
+  while (!quit_ && std::getline(in, line)) {
+    if (skippable(line)) continue;
+    out << executeLine(line).dump() << '\n' << std::flush;
+  }
+  return 0;
+}
+
+int Driver::runScript(std::istream& in, std::ostream& out, std::ostream& err) {
+  std::string line;
+  int number = 0;
+  while (!quit_ && std::getline(in, line)) {
+    ++number;
+    if (skippable(line)) continue;
+    Json reply = executeLine(line);
+    out << reply.dump() << '\n';
+    if (!reply.value("ok", false)) {
+      err << "line " << number << ": " << reply.value("error", std::string("failed")) << '\n';
+      return 1;
+    }
+  }
+  out << std::flush;
+  return 0;
+}
+
+}  // namespace cd

@@ -1,0 +1,50 @@
+#pragma once
+// The automation driver: one JSON command a line in, one JSON reply a line out. QA scripts and
+// tests drive the real game through it. The protocol is in docs/driver.md.
+#include <istream>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "driver/boot.h"
+#include "driver/trace.h"
+#include "driver/value_path.h"
+
+namespace cd {
+
+class Driver {
+ public:
+  // The engine must run on a manual clock; every frame advances it by frameDt.
+  Driver(Engine& engine, double frameDt = 1.0 / 60.0);
+  ~Driver();
+
+  // Runs one command; the reply is {"ok": true[, "value": …]} or {"ok": false, "error": …}.
+  Json execute(const Json& command);
+  Json executeLine(const std::string& line);
+  bool quitRequested() const { return quit_; }
+
+  // Reads commands until end of input or "quit"; flushes after every reply.
+  int runInteractive(std::istream& in, std::ostream& out);
+  // Stops at the first failure, reporting its line number; 0 when every line passed.
+  int runScript(std::istream& in, std::ostream& out, std::ostream& err);
+
+  TraceRecorder& trace() { return *trace_; }
+
+ private:
+  Json frames(int n);
+  Json expectation(const Json& c, bool& holds, std::string& error);
+  Json runExpect(const Json& c);
+  Json runUntil(const Json& c);
+  Json runStore(const Json& c);
+  Json runFind(const Json& c);
+  Json runPointer(const Json& c, bool down, bool up);
+  Json runLoad(const Json& c);
+
+  Engine& engine_;
+  double frameDt_;
+  ValuePath paths_;
+  std::unique_ptr<TraceRecorder> trace_;
+  bool quit_ = false;
+};
+
+}  // namespace cd

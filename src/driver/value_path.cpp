@@ -1,0 +1,346 @@
+#include "driver/value_path.h"
+
+#include <cctype>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/scene_manager.h"
+
+namespace cd {
+
+namespace {
+
+const char* const kObjectProperties[] = {"active", "activeInHierarchy", "name", "tag", "position", "childCount"};
+
+bool isObjectProperty(std::string_view n) {
+  for (const char* p : kObjectProperties)
+    if (n == p) return true;
+  return false;
+}
+
+// Splits the tail of a path into steps: ".field", "[3]", ":Type".
+struct Step {
+  char kind;  // '.', '[', ':'
+  std::string text;
+};
+
+bool splitSteps(std::string_view tail, std::vector<Step>& out, std::string& error) {
+  size_t i = 0;
+  while (i < tail.size()) {
+    char k = tail[i];
+    if (k == '.' || k == ':') {
+      size_t j = i + 1;
+      while (j < tail.size() && tail[j] != '.' && tail[j] != '[' && tail[j] != ':') ++j;
+      if (j == i + 1) {
+        error = "empty name after '" + std::string(1, k) + "'";
+        return false;
+      }
+      out.push_back({k, std::string(tail.substr(i + 1, j - i - 1))});
+      i = j;
+    } else if (k == '[') {
+      size_t j = tail.find(']', i);
+      if (j == std::string_view::npos) {
+        error = "missing ']'";
+        return false;
+      }
+      std::string idx(tail.substr(i + 1, j - i - 1));
+      if (idx.empty() || !std::all_of(idx.begin(), idx.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+        error = "list index must be a number, got [" + idx + "]";
+        return false;
+      }
+      out.push_back({'[', idx});
+      i = j + 1;
+    } else {
+      error = "unexpected '" + std::string(1, k) + "'";
+      return false;
+    }
+  }
+  return true;
+}
+
+PathTarget ofObject(Object* o) {
+  PathTarget t;
+  t.kind = PathTarget::Kind::Object;
+  t.object = o;
+  return t;
+}
+PathTarget ofComponent(Component* c) {
+  PathTarget t;
+  t.kind = PathTarget::Kind::Component;
+  t.component = c;
+  t.object = &c->object();
+  return t;
+}
+
+// A value that refers to an object or component becomes that object or component.
+bool deref(PathTarget& t, std::string& error, std::string_view where) {
+  if (t.kind != PathTarget::Kind::Value) return true;
+  if (t.type->kind == ValueKind::ObjectRef) {
+    Object* o = t.type->refObject(t.value);
+    if (!o) {
+      error = std::string(where) + " is empty";
+      return false;
+    }
+    t = ofObject(o);
+  } else if (t.type->kind == ValueKind::ComponentRef) {
+    Component* c = t.type->refComponent(t.value);
+    if (!c) {
+      error = std::string(where) + " is empty";
+      return false;
+    }
+    t = ofComponent(c);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<PathTarget> ValuePath::resolve(std::string_view path, std::string& error) {
+  if (path.empty()) {
+    error = "empty path";
+    return std::nullopt;
+  }
+  PathTarget cur;
+  std::string_view tail;
+  if (path.starts_with("time.") || path.starts_with("scene.")) {
+    std::string name(path);
+    static const char* const known[] = {"time.timeScale", "time.time", "time.realtime", "time.deltaTime",
+                                        "time.frameCount", "scene.name", "scene.index"};
+    if (std::find(std::begin(known), std::end(known), name) == std::end(known)) {
+      error = "unknown engine value \"" + name + "\"";
+      return std::nullopt;
+    }
+    cur.kind = PathTarget::Kind::EngineValue;
+    cur.property = name;
+    return cur;
+  }
+  if (path[0] == '/') {
+    size_t end = path.find_first_of(":.[");
+    std::string_view objPath = path.substr(0, end);
+    Object* o = engine_.findByPath(objPath);
+    if (!o) {
+      error = "no object at \"" + std::string(objPath) + "\"";
+      return std::nullopt;
+    }
+    cur = ofObject(o);
+    tail = end == std::string_view::npos ? std::string_view() : path.substr(end);
+  } else {
+    size_t end = path.find_first_of(":.[");
+    std::string typeName(path.substr(0, end));
+    const TypeInfo* type = TypeRegistry::find(typeName);
+    if (!type) {
+      error = "unknown type \"" + typeName + "\"";
+      return std::nullopt;
+    }
+    tail = end == std::string_view::npos ? std::string_view() : path.substr(end);
+    if (tail.starts_with("::")) {
+      size_t fend = tail.find_first_of(".[", 2);
+      std::string fname(tail.substr(2, fend == std::string_view::npos ? std::string_view::npos : fend - 2));
+      const ClassFieldInfo* cf = type->classField(fname);
+      if (!cf) {
+        error = typeName + " has no class-wide field \"" + fname + "\"";
+        return std::nullopt;
+      }
+      cur.kind = PathTarget::Kind::Value;
+      cur.value = cf->value;
+      cur.type = cf->type();
+      tail = fend == std::string_view::npos ? std::string_view() : tail.substr(fend);
+    } else {
+      Component* c = engine_.findObjectOfType(*type);
+      if (!c) {
+        error = "no live " + typeName + " in the loaded scenes";
+        return std::nullopt;
+      }
+      cur = ofComponent(c);
+    }
+  }
+
+  std::vector<Step> steps;
+  if (!splitSteps(tail, steps, error)) return std::nullopt;
+  std::string where(path.substr(0, path.size() - tail.size()));
+  for (const Step& s : steps) {
+    if (!deref(cur, error, where)) return std::nullopt;
+    if (s.kind == ':') {
+      if (cur.kind != PathTarget::Kind::Object && cur.kind != PathTarget::Kind::Component) {
+        error = where + " is not an object or component";
+        return std::nullopt;
+      }
+      const TypeInfo* type = TypeRegistry::find(s.text);
+      Component* c = type ? cur.object->getComponent(*type) : nullptr;
+      if (!c) {
+        error = cur.object->path() + " has no component " + s.text;
+        return std::nullopt;
+      }
+      cur = ofComponent(c);
+    } else if (s.kind == '[') {
+      if (cur.kind != PathTarget::Kind::Value || cur.type->kind != ValueKind::List) {
+        error = where + " is not a list";
+        return std::nullopt;
+      }
+      size_t i = std::stoul(s.text);
+      size_t n = cur.type->listSize(cur.value);
+      if (i >= n) {
+        error = where + "[" + s.text + "] is past the end (size " + std::to_string(n) + ")";
+        return std::nullopt;
+      }
+      const ValueType* el = cur.type->element();
+      cur.value = cur.type->listAt(cur.value, i);
+      cur.type = el;
+    } else {  // '.'
+      if (cur.kind == PathTarget::Kind::Component) {
+        const FieldInfo* f = cur.component->type().field(s.text);
+        if (f) {
+          Component* c = cur.component;
+          cur = PathTarget{};
+          cur.kind = PathTarget::Kind::Value;
+          cur.component = c;
+          cur.value = f->access(c);
+          cur.type = f->type();
+        } else if (isObjectProperty(s.text)) {
+          cur.kind = PathTarget::Kind::ObjectProperty;
+          cur.property = s.text;
+        } else {
+          error = std::string(cur.component->typeName()) + " has no field \"" + s.text + "\"";
+          return std::nullopt;
+        }
+      } else if (cur.kind == PathTarget::Kind::Object) {
+        if (!isObjectProperty(s.text)) {
+          error = "objects have .active, .activeInHierarchy, .name, .tag, .position and .childCount, not ." + s.text;
+          return std::nullopt;
+        }
+        cur.kind = PathTarget::Kind::ObjectProperty;
+        cur.property = s.text;
+      } else if (cur.kind == PathTarget::Kind::Value && cur.type->kind == ValueKind::Record) {
+        const FieldInfo* f = cur.type->record()->field(s.text);
+        if (!f) {
+          error = where + " (" + cur.type->name + ") has no field \"" + s.text + "\"";
+          return std::nullopt;
+        }
+        cur.value = f->access(cur.value);
+        cur.type = f->type();
+      } else {
+        error = where + " has no fields";
+        return std::nullopt;
+      }
+    }
+    where += (s.kind == '[' ? "[" + s.text + "]" : std::string(1, s.kind) + s.text);
+  }
+  return cur;
+}
+
+Json ValuePath::toJson(const PathTarget& t) {
+  ValueWriter w;
+  switch (t.kind) {
+    case PathTarget::Kind::Object: return t.object->path();
+    case PathTarget::Kind::Component: return w.componentRef(t.component);
+    case PathTarget::Kind::Value: return t.type->write(*t.type, t.value, w);
+    case PathTarget::Kind::ObjectProperty: {
+      Object& o = *t.object;
+      if (t.property == "active") return o.activeSelf();
+      if (t.property == "activeInHierarchy") return o.activeInHierarchy();
+      if (t.property == "name") return o.name;
+      if (t.property == "tag") return o.tag;
+      if (t.property == "childCount") return o.childCount();
+      Vec3 p = o.transform.position();
+      return Json::array({p.x, p.y, p.z});
+    }
+    case PathTarget::Kind::EngineValue: break;
+  }
+  return nullptr;
+}
+
+std::optional<Json> ValuePath::get(std::string_view path, std::string& error) {
+  auto t = resolve(path, error);
+  if (!t) return std::nullopt;
+  if (t->kind == PathTarget::Kind::EngineValue) {
+    const Time& time = engine_.time();
+    const std::string& p = t->property;
+    if (p == "time.timeScale") return Json(time.timeScale);
+    if (p == "time.time") return Json(time.time);
+    if (p == "time.realtime") return Json(time.realtimeSinceStartup);
+    if (p == "time.deltaTime") return Json(time.deltaTime);
+    if (p == "time.frameCount") return Json(time.frameCount);
+    if (p == "scene.name") return Json(engine_.activeScene().name);
+    if (p == "scene.index") return Json(engine_.activeScene().buildIndex);
+  }
+  return toJson(*t);
+}
+
+bool ValuePath::set(std::string_view path, const Json& value, std::string& error) {
+  auto t = resolve(path, error);
+  if (!t) return false;
+  switch (t->kind) {
+    case PathTarget::Kind::EngineValue:
+      if (t->property != "time.timeScale") {
+        error = t->property + " cannot be set";
+        return false;
+      }
+      if (!value.is_number() || value.get<double>() < 0) {
+        error = "time.timeScale takes a number of 0 or more";
+        return false;
+      }
+      engine_.setTimeScale(value.get<float>());
+      return true;
+    case PathTarget::Kind::ObjectProperty: {
+      Object& o = *t->object;
+      const std::string& p = t->property;
+      if (p == "active" && value.is_boolean()) {
+        o.setActive(value.get<bool>());
+        return true;
+      }
+      if ((p == "name" || p == "tag") && value.is_string()) {
+        (p == "name" ? o.name : o.tag) = value.get<std::string>();
+        return true;
+      }
+      if (p == "position" && value.is_array() && value.size() == 3 &&
+          std::all_of(value.begin(), value.end(), [](const Json& e) { return e.is_number(); })) {
+        o.transform.setPosition({value[0].get<float>(), value[1].get<float>(), value[2].get<float>()});
+        return true;
+      }
+      error = "cannot set ." + p + " to " + value.dump();
+      return false;
+    }
+    case PathTarget::Kind::Value: {
+      ValueReader& r = engine_.liveReader();
+      t->type->read(*t->type, t->value, value, r);
+      if (r.failed()) {
+        error = std::string(path) + ": " + r.errors.front();
+        return false;
+      }
+      return true;
+    }
+    default:
+      error = std::string(path) + " is an object or component, not a value";
+      return false;
+  }
+}
+
+std::optional<Json> ValuePath::call(std::string_view path, const std::vector<Json>& args, std::string& error) {
+  size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos || dot + 1 >= path.size()) {
+    error = "a call path ends in .Operation";
+    return std::nullopt;
+  }
+  std::string opName(path.substr(dot + 1));
+  auto t = resolve(path.substr(0, dot), error);
+  if (!t) return std::nullopt;
+  if (!deref(*t, error, path.substr(0, dot))) return std::nullopt;
+  if (t->kind != PathTarget::Kind::Component) {
+    error = std::string(path.substr(0, dot)) + " is not a component";
+    return std::nullopt;
+  }
+  const OpInfo* op = t->component->type().op(opName);
+  if (!op) {
+    error = std::string(t->component->typeName()) + " has no operation \"" + opName + "\"";
+    return std::nullopt;
+  }
+  ValueReader& r = engine_.liveReader();
+  ValueWriter w;
+  Json result = op->invoke(*t->component, args, r, w);
+  if (r.failed()) {
+    error = op->name + ": " + r.errors.front();
+    return std::nullopt;
+  }
+  return result;
+}
+
+}  // namespace cd
