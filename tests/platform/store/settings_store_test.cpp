@@ -283,7 +283,8 @@ TEST(SettingsStore, EverySetThatReturnedSurvivesKillNine) {
   LogCapture log;
   auto store = SettingsStore::openFile(file);
   for (int i : returned) {
-    ASSERT_TRUE(holds(store->get(keyFor(i)), valueFor(i))) << keyFor(i) << " of " << returned.size();
+    ASSERT_TRUE(holds(store->get(keyFor(i)), valueFor(i)))
+        << keyFor(i) << " of " << returned.size() << " returned sets";
   }
   EXPECT_THAT(log.at(LogLevel::Warning), IsEmpty());
 }
@@ -298,11 +299,13 @@ void writeGarbage(const fs::path& file) {
 void writeDamagedStore(const fs::path& file) {
   {
     auto store = SettingsStore::openFile(file);
-    for (int i = 0; i < 400; ++i) store->setString("level" + std::to_string(i), std::string(200, 'r'));
+    for (int i = 0; i < 400; ++i) {
+      store->setString("level" + std::to_string(i), std::string(200, 'r'));
+    }
   }
   std::string bytes = readBytes(file);
   ASSERT_GT(bytes.size(), 4u * 4096u);
-  // Pages 2 and 3 hold the table's tree; the header on page 1 stays intact.
+  // Pages 2 and 3 belong to the settings table; page 1 with the header and schema stays intact.
   for (std::size_t i = 4096; i < 3 * 4096; ++i) bytes[i] = static_cast<char>(0xa5 ^ (i & 0xff));
   writeBytes(file, bytes);
 }
