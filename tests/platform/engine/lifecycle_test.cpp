@@ -104,3 +104,36 @@ TEST_F(EngineFixture, DelayedCallsAndMessages) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EngineFixture, ParentActivityDrivesEnableDisableAndStopsSequences) {
+  load(Json::parse(R"({"objects":[{"name":"Root","children":[
+    {"name":"Kid","tag":"enemy","components":[{"type":"Probe","label":"k"}]}]}]})"));
+  engine->step(1.0 / 60);
+  auto* kid = engine->findByPath("/Root/Kid")->getComponent<Probe>();
+  kid->startSequence("Steps");
+  kid->invoke("Ping", 0.1);
+  journal().clear();
+  engine->findByPath("/Root")->setActive(false);
+  EXPECT_EQ(journal(), (std::vector<std::string>{"k.disable"}));
+  EXPECT_EQ(engine->findWithTag("enemy"), nullptr);
+  EXPECT_EQ(engine->findObjectOfType<Probe>(), nullptr);
+  EXPECT_EQ(engine->findByPath("/Root/Kid")->name, "Kid");  // paths see inactive objects
+  engine->runFrames(120, 1.0 / 60);
+  // The sequence died with the deactivation; the delayed call did not.
+  EXPECT_EQ(journal(), (std::vector<std::string>{"k.disable", "k.ping"}));
+  engine->findByPath("/Root")->setActive(true);
+  EXPECT_EQ(journal().back(), "k.enable");
+  EXPECT_EQ(engine->findObjectOfType<Probe>(), kid);
+  EXPECT_EQ(engine->findAllWithTag("enemy").size(), 1u);
+  kid->invoke("Ping", 0.5);
+  kid->cancelInvoke("Ping");
+  kid->startSequence("Steps");
+  kid->stopAllSequences();
+  journal().clear();
+  engine->runFrames(120, 1.0 / 60);
+  EXPECT_TRUE(journal().empty());
+}
+
+}  // namespace
