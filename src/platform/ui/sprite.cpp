@@ -1,0 +1,202 @@
+#include "platform/ui/sprite.h"
+
+#include <png.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "platform/engine/type_info.h"
+
+namespace cd {
+
+namespace {
+
+constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+// Far beyond any picture the game ships; keeps a corrupt header from asking for gigabytes.
+constexpr int kMaxSide = 8192;
+
+uint32_t bigEndian32(const uint8_t* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+bool validDepth(int colorType, int depth) {
+  switch (colorType) {
+    case 0: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;  // grey
+    case 3: return depth == 1 || depth == 2 || depth == 4 || depth == 8;                 // palette
+    case 2: case 4: case 6: return depth == 8 || depth == 16;                            // RGB, grey+alpha, RGBA
+    default: return false;
+  }
+}
+
+// Colours in recipes read exactly as colours in scene files.
+class PlainReader : public ValueReader {
+ public:
+  Object* findObject(std::string_view) override { return nullptr; }
+  AssetBase* findAsset(std::string_view, std::string_view, std::string& error) override {
+    error = "not here";
+    return nullptr;
+  }
+};
+
+// Coverage of one pixel centre by the shape, in or out.
+bool insideShape(const std::string& shape, float px, float py, float w, float h, float radius) {
+  if (shape == "circle") {
+    float dx = (px - w * 0.5f) / (w * 0.5f), dy = (py - h * 0.5f) / (h * 0.5f);
+    return dx * dx + dy * dy <= 1.0f;
+  }
+  if (shape == "rounded") {
+    float cx = px < radius ? radius : (px > w - radius ? w - radius : px);
+    float cy = py < radius ? radius : (py > h - radius ? h - radius : py);
+    float dx = px - cx, dy = py - cy;
+    return dx * dx + dy * dy <= radius * radius;
+  }
+  return true;  // rect
+}
+
+const bool kSpriteKind = [] {
+  AssetDB::registerKind(AssetKind{"sprite", "sprites", {".png", ".json"},
+                                  [](const std::filesystem::path& file, std::string& error) -> std::unique_ptr<AssetBase> {
+                                    return loadSpriteFile(file, error);
+                                  },
+                                  nullptr});
+  return true;
+}();
+
+}  // namespace
+
+bool readPngHeader(std::span<const uint8_t> bytes, PngHeader& out, std::string& error) {
+  if (bytes.size() < 8 || std::memcmp(bytes.data(), kPngSignature, 8) != 0) {
+    error = "not a PNG file (the PNG signature is missing)";
+    return false;
+  }
+  if (bytes.size() < 8 + 8 + 13) {
+    error = "the PNG file ends before its IHDR header";
+    return false;
+  }
+  const uint8_t* chunk = bytes.data() + 8;
+  if (std::memcmp(chunk + 4, "IHDR", 4) != 0 || bigEndian32(chunk) != 13) {
+    error = "the first chunk of the PNG file is not a 13-byte IHDR header";
+    return false;
+  }
+  const uint8_t* d = chunk + 8;
+  uint32_t w = bigEndian32(d), h = bigEndian32(d + 4);
+  if (w == 0 || h == 0) {
+    error = "the PNG header gives a size of " + std::to_string(w) + "x" + std::to_string(h);
+    return false;
+  }
+  if (w > uint32_t(kMaxSide) || h > uint32_t(kMaxSide)) {
+    error = "the PNG picture is " + std::to_string(w) + "x" + std::to_string(h) + ", larger than " +
+            std::to_string(kMaxSide) + " pixels a side";
+    return false;
+  }
+  int depth = d[8], type = d[9];
+  if (!validDepth(type, depth)) {
+    error = "the PNG header gives colour type " + std::to_string(type) + " with bit depth " + std::to_string(depth);
+    return false;
+  }
+  out = {int(w), int(h), depth, type};
+  return true;
+}
+
+std::unique_ptr<Sprite> spriteFromPng(std::span<const uint8_t> bytes, const std::string& where, std::string& error,
+                                      float pixelsPerUnit, Vec2 pivot) {
+  PngHeader header;
+  if (!readPngHeader(bytes, header, error)) {
+    error = where + ": " + error;
+    return nullptr;
+  }
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  auto sprite = std::make_unique<Sprite>();
+  bool ok = png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) != 0;
+  if (ok) {
+    image.format = PNG_FORMAT_RGBA;
+    sprite->pixels.resize(PNG_IMAGE_SIZE(image));
+    ok = png_image_finish_read(&image, nullptr, sprite->pixels.data(), 0, nullptr) != 0;
+  }
+  if (!ok) {
+    error = where + ": the PNG data is damaged (" + std::string(image.message) + ")";
+    png_image_free(&image);
+    return nullptr;
+  }
+  sprite->width = header.width;
+  sprite->height = header.height;
+  sprite->pixelsPerUnit = pixelsPerUnit;
+  sprite->pivot = pivot;
+  return sprite;
+}
+
+std::unique_ptr<Sprite> spriteFromRecipe(const nlohmann::json& recipe, const std::string& where, std::string& error) {
+  auto fail = [&](const std::string& message) -> std::unique_ptr<Sprite> {
+    error = where + ": " + message;
+    return nullptr;
+  };
+  if (!recipe.is_object()) return fail("a sprite recipe is a JSON object with \"shape\", \"width\" and \"height\"");
+  for (auto& [key, value] : recipe.items())
+    if (key != "shape" && key != "width" && key != "height" && key != "color" && key != "radius" &&
+        key != "pixelsPerUnit" && key != "pivot")
+      return fail("unknown sprite recipe key \"" + key + "\"");
+  auto sprite = std::make_unique<Sprite>();
+  auto shape = recipe.find("shape");
+  if (shape == recipe.end() || !shape->is_string()) return fail("\"shape\" must be \"rect\", \"circle\" or \"rounded\"");
+  sprite->shape = shape->get<std::string>();
+  if (sprite->shape != "rect" && sprite->shape != "circle" && sprite->shape != "rounded")
+    return fail("unknown shape \"" + sprite->shape + "\" (rect, circle or rounded)");
+  for (auto [key, out] : {std::pair{"width", &sprite->width}, std::pair{"height", &sprite->height}}) {
+    auto it = recipe.find(key);
+    if (it == recipe.end() || !it->is_number_integer() || it->get<int64_t>() < 1 || it->get<int64_t>() > kMaxSide)
+      return fail(std::string("\"") + key + "\" must be a whole number from 1 to " + std::to_string(kMaxSide));
+    *out = it->get<int>();
+  }
+  PlainReader reader;
+  if (auto it = recipe.find("color"); it != recipe.end()) {
+    valueTypeOf<Color>()->read(*valueTypeOf<Color>(), &sprite->color, *it, reader);
+    if (reader.failed()) return fail("\"color\": " + reader.errors.front());
+  }
+  if (auto it = recipe.find("pivot"); it != recipe.end()) {
+    valueTypeOf<Vec2>()->read(*valueTypeOf<Vec2>(), &sprite->pivot, *it, reader);
+    if (reader.failed()) return fail("\"pivot\": " + reader.errors.front());
+  }
+  if (auto it = recipe.find("pixelsPerUnit"); it != recipe.end()) {
+    if (!it->is_number() || it->get<float>() <= 0) return fail("\"pixelsPerUnit\" must be a positive number");
+    sprite->pixelsPerUnit = it->get<float>();
+  }
+  float w = float(sprite->width), h = float(sprite->height);
+  float radius = std::fmin(w, h) * 0.25f;
+  if (auto it = recipe.find("radius"); it != recipe.end()) {
+    if (!it->is_number() || it->get<float>() < 0) return fail("\"radius\" must be a number of pixels, 0 or more");
+    radius = std::fmin(it->get<float>(), std::fmin(w, h) * 0.5f);
+  }
+  auto channel = [](float v) { return uint8_t(std::lround(clamp01(v) * 255.0f)); };
+  const uint8_t rgba[4] = {channel(sprite->color.r), channel(sprite->color.g), channel(sprite->color.b),
+                           channel(sprite->color.a)};
+  sprite->pixels.assign(size_t(sprite->width) * size_t(sprite->height) * 4, 0);
+  for (int y = 0; y < sprite->height; ++y)
+    for (int x = 0; x < sprite->width; ++x)
+      if (insideShape(sprite->shape, float(x) + 0.5f, float(y) + 0.5f, w, h, radius))
+        std::memcpy(&sprite->pixels[(size_t(y) * size_t(sprite->width) + size_t(x)) * 4], rgba, 4);
+  return sprite;
+}
+
+std::unique_ptr<Sprite> loadSpriteFile(const std::filesystem::path& file, std::string& error) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = file.string() + ": cannot be read";
+    return nullptr;
+  }
+  if (file.extension() == ".json") {
+    auto doc = nlohmann::json::parse(in, nullptr, false);
+    if (doc.is_discarded()) {
+      error = file.string() + ": not valid JSON";
+      return nullptr;
+    }
+    return spriteFromRecipe(doc, file.string(), error);
+  }
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return spriteFromPng(bytes, file.string(), error);
+}
+
+}  // namespace cd

@@ -1,0 +1,67 @@
+#pragma once
+// Sprites: the pictures that images show. Asset kind "sprite", folder "sprites".
+//
+// A sprite named "icons/pistol" is assets/sprites/icons/pistol.png or, failing that,
+// assets/sprites/icons/pistol.json:
+//   .png   a PNG picture; its size comes from the header, its pixels are decoded to RGBA.
+//   .json  a recipe for a generated sprite, for panels and buttons that need no artwork:
+//            {"shape": "rect" | "circle" | "rounded", "width": 64, "height": 64,
+//             "color": "#ffffff" or [r, g, b, a], "radius": 8 (rounded corners only),
+//             "pixelsPerUnit": 100, "pivot": [0.5, 0.5]}
+//          width, height and shape are required. A circle fills the ellipse inside the rectangle;
+//          "rounded" defaults its radius to a quarter of the shorter side.
+// A name with neither file is an error: a missing picture is nearly always a misspelt name, and a
+// white stand-in would hide it from the scene check. A plain panel needs no sprite at all.
+//
+// Sprite fields
+//   width, height   pixels
+//   pixelsPerUnit   100 unless the recipe or the maker says otherwise
+//   pivot           0..1 of the picture, (0.5, 0.5) unless said otherwise
+//   pixels          RGBA, 8 bits a channel, rows from the top
+//   shape           "image" for pictures, else the recipe's shape
+//   color           the recipe's colour (white for pictures)
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/assets.h"
+#include "platform/engine/math.h"
+
+namespace cd {
+
+class Sprite : public AssetBase {
+ public:
+  static constexpr const char* kAssetKind = "sprite";
+  int width = 0;
+  int height = 0;
+  float pixelsPerUnit = 100;
+  Vec2 pivot{0.5f, 0.5f};
+  std::vector<uint8_t> pixels;
+  std::string shape = "image";
+  Color color = Color::white();
+};
+
+struct PngHeader {
+  int width = 0;
+  int height = 0;
+  int bitDepth = 0;
+  int colorType = 0;
+};
+
+// Checks the signature and the IHDR chunk. On failure returns false and says what is wrong.
+bool readPngHeader(std::span<const uint8_t> bytes, PngHeader& out, std::string& error);
+
+// A sprite from PNG bytes (a file or a download). `where` names the source in messages.
+std::unique_ptr<Sprite> spriteFromPng(std::span<const uint8_t> bytes, const std::string& where,
+                                      std::string& error, float pixelsPerUnit = 100, Vec2 pivot = {0.5f, 0.5f});
+// A generated sprite from a recipe (see above).
+std::unique_ptr<Sprite> spriteFromRecipe(const nlohmann::json& recipe, const std::string& where, std::string& error);
+// A sprite file, .png or .json.
+std::unique_ptr<Sprite> loadSpriteFile(const std::filesystem::path& file, std::string& error);
+
+}  // namespace cd

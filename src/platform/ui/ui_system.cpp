@@ -1,0 +1,179 @@
+#include "platform/ui/ui_system.h"
+
+#include <algorithm>
+
+#include "platform/engine/engine.h"
+
+namespace cd {
+
+namespace {
+
+const bool kRegistered = [] {
+  registerEngineSystem({"UiSystem", 0, [](Engine& e) { return std::make_unique<UiSystem>(e); }});
+  return true;
+}();
+
+void collect(Object& o, const UiRect& parent, GroupState state, bool canvasRoot, Vec2 screen,
+             std::vector<UiDrawItem>& out) {
+  if (!o.activeSelf() || o.pendingDestroy()) return;
+  UiRect rect = parent;
+  if (!canvasRoot)
+    if (auto* rt = o.getComponent<RectTransform>()) rect = rt->rectIn(parent);
+  // A group applies to its own object as well as to everything below.
+  for (CanvasGroup* g : o.getComponents<CanvasGroup>()) {
+    if (!g->enabled()) continue;
+    state.alpha *= clamp01(g->alpha);
+    state.interactable = state.interactable && g->interactable;
+    state.blocksRaycasts = state.blocksRaycasts && g->blocksRaycasts;
+  }
+  UiRect pixels = toScreenPixels(rect, screen);
+  for (Graphic* g : o.getComponents<Graphic>())
+    if (g->enabled()) out.push_back({&o, g, pixels, state.alpha, state.interactable, state.blocksRaycasts});
+  for (size_t i = 0; i < o.childCount(); ++i) collect(*o.child(i), rect, state, false, screen, out);
+}
+
+// The nearest object, from the hit widget upwards, with an enabled pointer handler.
+Object* handlerOf(Object* hit) {
+  for (Object* o = hit; o; o = o->parent())
+    for (Component* c : o->getComponents<Component>())
+      if (dynamic_cast<PointerHandler*>(c) && c->isActiveAndEnabled()) return o;
+  return nullptr;
+}
+
+// Calls every handler of the object. Handlers may destroy or switch off each other, so each one
+// is looked up again before its turn.
+template <class F>
+void dispatch(Object& target, F&& call) {
+  std::vector<Ref<Component>> handlers;
+  for (Component* c : target.getComponents<Component>())
+    if (dynamic_cast<PointerHandler*>(c)) handlers.emplace_back(c);
+  for (const auto& h : handlers) {
+    Component* c = h.get();
+    if (c && c->isActiveAndEnabled()) call(*dynamic_cast<PointerHandler*>(c));
+  }
+}
+
+}  // namespace
+
+UiSystem* UiSystem::current() {
+  Engine* e = Engine::currentOrNull();
+  return e ? e->system<UiSystem>() : nullptr;
+}
+
+void UiSystem::setScreenSize(int width, int height) {
+  screen_ = {float(std::max(1, width)), float(std::max(1, height))};
+}
+
+// ---- draw order and hit tests --------------------------------------------------------------
+
+std::vector<UiDrawItem> UiSystem::drawList() const {
+  std::vector<Canvas*> canvases;
+  for (Scene* s : {&engine_.survivors(), &engine_.activeScene()})
+    for (const auto& root : s->roots())
+      visitTree(*root, [&](Object& o) {
+        if (!o.activeSelf() || o.pendingDestroy()) return false;
+        Canvas* c = o.getComponent<Canvas>();
+        if (!c) return true;
+        if (c->enabled()) canvases.push_back(c);
+        return false;  // canvases below belong to this one
+      });
+  std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+  std::vector<UiDrawItem> out;
+  for (Canvas* c : canvases) collect(c->object(), canvasRect(screen_), GroupState{}, true, screen_, out);
+  return out;
+}
+
+Object* UiSystem::widgetAt(float x, float y) const {
+  auto items = drawList();
+  for (auto it = items.rbegin(); it != items.rend(); ++it)
+    if (it->graphic->raycastTarget && it->blocksRaycasts && it->rect.contains({x, y})) return it->object;
+  return nullptr;
+}
+
+Object* UiSystem::handlerAt(float x, float y) const { return handlerOf(widgetAt(x, y)); }
+
+// ---- pointer input -------------------------------------------------------------------------
+
+Touch* UiSystem::touch(int id) {
+  auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.id == id; });
+  return it == touches_.end() ? nullptr : &*it;
+}
+
+UiSystem::Press* UiSystem::press(int id) {
+  auto it = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.id == id; });
+  return it == presses_.end() ? nullptr : &*it;
+}
+
+void UiSystem::onInput(Engine&) {
+  // Lifted touches are seen for one frame; the others start the frame still.
+  std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
+  for (Touch& t : touches_) {
+    t.phase = TouchPhase::Stationary;
+    t.deltaPosition = {};
+  }
+  // Handlers may queue more input (the driver's scripted taps); that waits for the next frame.
+  std::vector<Queued> queue;
+  queue.swap(queue_);
+  for (const Queued& q : queue) {
+    switch (q.op) {
+      case Op::Down: down(q.id, q.position); break;
+      case Op::Move: move(q.id, q.position); break;
+      case Op::Up: up(q.id, q.position); break;
+    }
+  }
+}
+
+void UiSystem::down(int id, Vec2 p) {
+  // A pointer that goes down again without having been lifted (a lost event) lets go first.
+  if (Press* old = press(id)) up(id, old->position);
+  if (Touch* t = touch(id)) *t = Touch{id, p, {}, TouchPhase::Began};
+  else touches_.push_back(Touch{id, p, {}, TouchPhase::Began});
+
+  if (int g = gui_.buttonAt(p); g >= 0) {
+    presses_.push_back(Press{id, {}, g, gui_.items()[size_t(g)].text, p, p});
+    return;
+  }
+  Object* target = handlerOf(widgetAt(p.x, p.y));
+  presses_.push_back(Press{id, target, -1, {}, p, p});
+  if (target) dispatch(*target, [&](PointerHandler& h) { h.onPointerDown({id, p, {}, p}); });
+}
+
+void UiSystem::move(int id, Vec2 p) {
+  if (Touch* t = touch(id); t && t->phase != TouchPhase::Ended) {
+    t->deltaPosition = t->deltaPosition + (p - t->position);
+    t->position = p;
+    if (t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;
+  }
+  Press* pr = press(id);
+  if (!pr || pr->position == p) return;
+  PointerEvent e{id, p, p - pr->position, pr->pressPosition};
+  pr->position = p;
+  if (Object* target = pr->target.get()) dispatch(*target, [&](PointerHandler& h) { h.onDrag(e); });
+}
+
+void UiSystem::up(int id, Vec2 p) {
+  if (Touch* t = touch(id); t && t->phase != TouchPhase::Ended) {
+    t->deltaPosition = t->deltaPosition + (p - t->position);
+    t->position = p;
+    t->phase = TouchPhase::Ended;
+  }
+  Press* found = press(id);
+  if (!found) return;
+  Press pr = *found;
+  std::erase_if(presses_, [&](const Press& x) { return x.id == id; });
+
+  if (pr.guiIndex >= 0) {
+    int g = gui_.buttonAt(p);
+    if (g == pr.guiIndex && gui_.items()[size_t(g)].text == pr.guiLabel) gui_.click(g);
+    return;
+  }
+  Object* target = pr.target.get();
+  if (!target) return;
+  PointerEvent e{id, p, p - pr.position, pr.pressPosition};
+  dispatch(*target, [&](PointerHandler& h) { h.onPointerUp(e); });
+  // The release handlers may have moved things; the click asks again what is under the pointer.
+  if (Object* still = pr.target.get(); still && handlerAt(p.x, p.y) == still)
+    dispatch(*still, [&](PointerHandler& h) { h.onPointerClick(e); });
+}
+
+}  // namespace cd

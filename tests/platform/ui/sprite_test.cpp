@@ -1,0 +1,102 @@
+#include "ui_fixture.h"
+
+#include <png.h>
+
+#include <fstream>
+
+#include "platform/ui/sprite.h"
+
+namespace cd::uitest {
+namespace {
+
+struct SpriteFixture : UiFixture {
+  void write(const std::string& name, const std::string& bytes) {
+    std::ofstream(assetRoot / "sprites" / name, std::ios::binary) << bytes;
+  }
+  // A 3x2 picture: the top-left pixel red, the rest transparent.
+  std::string png() {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 3;
+    image.height = 2;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> px(3 * 2 * 4, 0);
+    px[0] = 255;
+    px[3] = 255;
+    png_alloc_size_t size = 0;
+    EXPECT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, px.data(), 0, nullptr));
+    std::string out(size, '\0');
+    EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, px.data(), 0, nullptr));
+    return out;
+  }
+  std::string imageScene(const std::string& sprite) {
+    return scene(Json::array({canvas("Canvas", 0, Json::array({box("Icon", 0, 0, 10, 10,
+                                                                   Json::array({Json{{"type", "Image"}, {"sprite", sprite}}}))}))}))
+        .dump();
+  }
+};
+
+TEST_F(SpriteFixture, PicturesAndRecipesLoadThroughSceneFields) {
+  write("icon.png", png());
+  write("dot.json", R"({"shape":"circle","width":8,"height":6,"color":"#ff0000","pivot":[0,0]})");
+  load(imageScene("icon"));
+  auto* image = at("/Canvas/Icon").getComponent<Image>();
+  ASSERT_TRUE(image->sprite);
+  EXPECT_EQ(image->sprite->width, 3);
+  EXPECT_EQ(image->sprite->height, 2);
+  ASSERT_EQ(image->sprite->pixels.size(), 24u);
+  EXPECT_EQ(image->sprite->pixels[0], 255);
+  EXPECT_EQ(image->sprite->pixels[7], 0);
+
+  const Sprite* dot = engine->assets().get<Sprite>("dot");
+  ASSERT_NE(dot, nullptr);
+  EXPECT_EQ(dot->width, 8);
+  EXPECT_EQ(dot->pivot, (Vec2{0, 0}));
+  auto pixel = [&](int x, int y) { return std::vector<uint8_t>(&dot->pixels[(y * 8 + x) * 4], &dot->pixels[(y * 8 + x) * 4 + 4]); };
+  EXPECT_EQ(pixel(4, 3), (std::vector<uint8_t>{255, 0, 0, 255}));
+  EXPECT_EQ(pixel(0, 0), (std::vector<uint8_t>{0, 0, 0, 0})) << "outside the circle";
+
+  image->overrideSprite = dot;
+  EXPECT_EQ(image->activeSprite().get(), dot);
+}
+
+TEST_F(SpriteFixture, BadSpriteFilesStopTheLoadAndSayWhy) {
+  std::string good = png();
+  struct Case {
+    const char* file;
+    std::string bytes;
+    const char* expected;
+  };
+  std::string wrongChunk = good;
+  wrongChunk[12] = 'X';
+  std::string zeroWidth = good;
+  for (int i = 16; i < 20; ++i) zeroWidth[size_t(i)] = 0;
+  std::string damaged = good.substr(0, 40);
+  const Case cases[] = {
+      {"text.png", "hello, not a picture", "PNG signature is missing"},
+      {"short.png", good.substr(0, 20), "ends before its IHDR header"},
+      {"chunk.png", wrongChunk, "not a 13-byte IHDR header"},
+      {"zero.png", zeroWidth, "size of 0x2"},
+      {"damaged.png", damaged, "damaged"},
+      {"shape.json", R"({"shape":"star","width":4,"height":4})", "unknown shape \"star\""},
+      {"size.json", R"({"shape":"rect","width":0,"height":4})", "\"width\" must be a whole number"},
+      {"key.json", R"({"shape":"rect","width":4,"height":4,"colour":"#fff"})", "unknown sprite recipe key \"colour\""},
+      {"color.json", R"({"shape":"rect","width":4,"height":4,"color":"red"})", "\"color\""},
+      {"broken.json", "{", "not valid JSON"},
+  };
+  for (const auto& c : cases) {
+    write(c.file, c.bytes);
+    std::string name = std::filesystem::path(c.file).stem().string();
+    auto errors = loadErrors(imageScene(name));
+    ASSERT_FALSE(errors.empty()) << c.file;
+    EXPECT_NE(errors.front().find(c.expected), std::string::npos) << errors.front();
+    EXPECT_NE(errors.front().find(c.file), std::string::npos) << errors.front();
+    EXPECT_NE(errors.front().find("Icon"), std::string::npos) << "names the object: " << errors.front();
+  }
+  auto errors = loadErrors(imageScene("missing"));
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors.front().find("no sprite asset named \"missing\""), std::string::npos) << errors.front();
+}
+
+}  // namespace
+}  // namespace cd::uitest
