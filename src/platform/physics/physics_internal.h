@@ -1,0 +1,107 @@
+#pragma once
+// What the physics world keeps per object, shared by the world, its queries and its contacts.
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/engine/handle.h"
+#include "platform/physics/bullet_convert.h"
+#include "platform/physics/colliders.h"
+#include "platform/physics/contacts.h"
+#include "platform/physics/physics_world.h"
+
+namespace cd {
+
+class Rigidbody;
+
+inline uint64_t handleKey(Handle h) { return (uint64_t(h.index) << 32) | h.generation; }
+
+// Broad-phase groups: static things only ever meet bodies, so that a level full of static boxes
+// and trigger zones costs nothing until something moves through it.
+enum PhysicsGroup : int {
+  kGroupStatic = 1,
+  kGroupStaticTrigger = 2,
+  kGroupBody = 4,  // anything on an object with a Rigidbody, triggers included
+  kGroupQuery = 8,
+};
+
+struct ObjectEntry;
+
+// One Bullet collision object: a body, or a static or trigger collider on its own.
+struct Part {
+  ObjectEntry* entry = nullptr;
+  std::unique_ptr<btCollisionObject> object;
+  std::vector<BuiltShape> shapes;
+  std::unique_ptr<btCompoundShape> compound;
+  std::vector<Handle> colliders;  // compound child index -> collider; one for a single shape
+  std::vector<int> layers;
+  Vec3 offset{};  // from the object's origin, for a single shape off-centre
+  Quat offsetRotation{};
+  bool trigger = false;
+  bool onBody = false;
+  bool dynamic = false;  // a non-kinematic rigid body
+  Vec3 velocityBeforeStep{};
+
+  Handle colliderAt(int childIndex) const {
+    if (colliders.empty()) return {};
+    if (colliders.size() == 1 || childIndex < 0 || size_t(childIndex) >= colliders.size()) return colliders.front();
+    return colliders[size_t(childIndex)];
+  }
+  int layerAt(int childIndex) const {
+    if (layers.empty()) return 0;
+    if (layers.size() == 1 || childIndex < 0 || size_t(childIndex) >= layers.size()) return layers.front();
+    return layers[size_t(childIndex)];
+  }
+};
+
+struct ObjectEntry {
+  Handle object;
+  Handle rigidbody;
+  std::vector<std::unique_ptr<Part>> parts;
+  Part* body = nullptr;
+  // What the transform looked like when the bodies last matched it.
+  uint64_t stamp = 0;
+  Vec3 localPosition{};
+  Quat localRotation{};
+  Vec3 scale = Vec3::one();
+};
+
+struct PhysicsWorld::Impl {
+  explicit Impl(Engine& e);
+  ~Impl();
+
+  Engine& engine;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+  std::unordered_map<uint64_t, std::unique_ptr<ObjectEntry>> entries;
+  std::vector<Handle> dirty;
+  std::unordered_set<uint64_t> dirtySet;
+  std::unordered_map<uint64_t, Part*> colliderParts;  // collider handle -> its part
+  std::unordered_set<PairKey, PairKeyHash> ignored;
+  ContactTracker contacts;
+
+  void flushDirty();
+  void rebuild(Handle objectHandle);
+  void removeEntry(ObjectEntry& entry);
+  void addPart(ObjectEntry& entry, std::unique_ptr<Part> part, int group, int mask);
+  void applyIgnores(Part& part);
+  // Static and kinematic things follow their transforms; dynamic bodies moved by hand teleport.
+  // With dt > 0 this is the start of a step: game code's velocities, forces and drag go in too.
+  void pullTransforms(float dt);
+  void pushPoses();
+  void placePart(Part& part, const btTransform& objectPose);
+};
+
+// The object's world pose as Bullet sees it (scale is baked into the shapes).
+btTransform objectPose(const Object& object);
+// Changes whenever the object or one of its parents is moved through its transform.
+uint64_t poseStamp(const Object& object);
+
+}  // namespace cd

@@ -1,0 +1,112 @@
+// Ray casts and overlap tests. They see colliders as of the last physics step (plus any added or
+// removed since); call PhysicsWorld::sync() first to see transforms moved since then.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/object.h"
+#include "platform/physics/physics_internal.h"
+
+namespace cd {
+
+namespace {
+
+// The longest ray we cast; "no limit" means this.
+constexpr float kFarthest = 100000.0f;
+
+bool passes(const Part& part, int childIndex, const QueryFilter& f) {
+  if (part.trigger && !f.hitTriggers) return false;
+  int layer = part.layerAt(childIndex);
+  return layer >= 0 && layer < 32 && (f.layerMask >> layer) & 1u;
+}
+
+struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
+  RayCallback(const btVector3& from, const btVector3& to, const QueryFilter& f)
+      : ClosestRayResultCallback(from, to), filter(f) {
+    m_collisionFilterGroup = kGroupQuery;
+    m_collisionFilterMask = -1;
+  }
+  const QueryFilter& filter;
+  int childIndex = -1;
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
+    auto* part = static_cast<const Part*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+    if (!part) return false;
+    // A body of several colliders is sorted out per child when it is hit.
+    return part->colliders.size() > 1 || passes(*part, 0, filter);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    auto* part = static_cast<const Part*>(r.m_collisionObject->getUserPointer());
+    int child = part->colliders.size() > 1 && r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    if (part->colliders.size() > 1 && !passes(*part, child, filter)) return m_closestHitFraction;
+    childIndex = child;
+    return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+  }
+};
+
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+  explicit OverlapCallback(const QueryFilter& f) : filter(f) {
+    m_collisionFilterGroup = kGroupQuery;
+    m_collisionFilterMask = -1;
+  }
+  const QueryFilter& filter;
+  std::vector<Handle> found;
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (!ContactResultCallback::needsCollision(proxy)) return false;
+    auto* part = static_cast<const Part*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+    return part && (part->colliders.size() > 1 || passes(*part, 0, filter));
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int indexA,
+                           const btCollisionObjectWrapper* b, int, int indexB) override {
+    if (cp.getDistance() > 0) return 0;
+    // Our probe is one side; the collider it touched is the other.
+    bool probeIsA = a->getCollisionObject()->getUserPointer() == nullptr;
+    const btCollisionObject* hit = probeIsA ? b->getCollisionObject() : a->getCollisionObject();
+    int child = probeIsA ? indexB : indexA;
+    auto* part = static_cast<const Part*>(hit->getUserPointer());
+    if (!part || !passes(*part, child, filter)) return 0;
+    Handle c = part->colliderAt(child);
+    if (c && std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
+    return 0;
+  }
+};
+
+}  // namespace
+
+std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, QueryFilter filter) {
+  impl_->flushDirty();
+  Vec3 dir = direction.normalized();
+  if (dir == Vec3{} || !(maxDistance > 0)) return std::nullopt;
+  float reach = std::isfinite(maxDistance) ? std::min(maxDistance, kFarthest) : kFarthest;
+  btVector3 from = toBt(origin), to = toBt(origin + dir * reach);
+  RayCallback cb(from, to, filter);
+  impl_->world.rayTest(from, to, cb);
+  if (!cb.hasHit()) return std::nullopt;
+  auto* part = static_cast<const Part*>(cb.m_collisionObject->getUserPointer());
+  RaycastHit hit;
+  hit.point = fromBt(cb.m_hitPointWorld);
+  hit.normal = fromBt(cb.m_hitNormalWorld).normalized();
+  hit.distance = float(cb.m_closestHitFraction) * reach;
+  hit.collider = static_cast<Collider*>(static_cast<Component*>(HandleTable::resolve(part->colliderAt(cb.childIndex))));
+  hit.object = static_cast<Object*>(HandleTable::resolve(part->entry->object));
+  if (hit.object) hit.tag = hit.object->tag;
+  return hit;
+}
+
+std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius, QueryFilter filter) {
+  impl_->flushDirty();
+  std::vector<Collider*> out;
+  if (!(radius > 0)) return out;
+  btSphereShape sphere(radius);
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
+  OverlapCallback cb(filter);
+  impl_->world.contactTest(&probe, cb);
+  for (Handle h : cb.found)
+    if (auto* c = static_cast<Component*>(HandleTable::resolve(h))) out.push_back(static_cast<Collider*>(c));
+  return out;
+}
+
+}  // namespace cd

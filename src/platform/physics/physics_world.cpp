@@ -1,0 +1,358 @@
+#include "platform/physics/physics_world.h"
+
+#include "platform/engine/engine.h"
+#include "platform/physics/physics_internal.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/services/log.h"
+
+namespace cd {
+
+namespace {
+
+const bool kRegistered = [] {
+  registerEngineSystem({"physics", 100, [](Engine& e) { return std::make_unique<PhysicsWorld>(e); }});
+  return true;
+}();
+
+bool isIdentity(Quat q) { return q.x == 0 && q.y == 0 && q.z == 0; }
+
+template <class T>
+T* resolveAs(Handle h) {
+  if constexpr (std::is_same_v<T, Object>) return static_cast<Object*>(HandleTable::resolve(h));
+  else return static_cast<T*>(static_cast<Component*>(HandleTable::resolve(h)));
+}
+
+}  // namespace
+
+btTransform objectPose(const Object& object) {
+  return toBt(object.transform.position(), object.transform.rotation());
+}
+
+uint64_t poseStamp(const Object& object) {
+  uint64_t stamp = 0;
+  for (const Object* o = &object; o; o = o->parent()) stamp += o->transform.version();
+  return stamp;
+}
+
+// ---- the world ---------------------------------------------------------------------------
+
+PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
+  world.setGravity(btVector3(0, kDefaultGravity, 0));
+  // Static things are re-boxed when they move; only moving ones need it every step.
+  world.setForceUpdateAllAabbs(false);
+}
+
+PhysicsWorld::Impl::~Impl() {
+  for (auto& [key, entry] : entries) removeEntry(*entry);
+  entries.clear();
+}
+
+void PhysicsWorld::Impl::flushDirty() {
+  if (dirty.empty()) return;
+  std::vector<Handle> list;
+  list.swap(dirty);
+  dirtySet.clear();
+  for (Handle h : list) rebuild(h);
+}
+
+void PhysicsWorld::Impl::removeEntry(ObjectEntry& entry) {
+  for (auto& part : entry.parts) {
+    for (Handle c : part->colliders) {
+      for (const PairKey& k : ignored) {
+        if (k.a != c && k.b != c) continue;
+        auto it = colliderParts.find(handleKey(k.a == c ? k.b : k.a));
+        if (it != colliderParts.end() && it->second->entry != &entry)
+          it->second->object->setIgnoreCollisionCheck(part->object.get(), false);
+      }
+      colliderParts.erase(handleKey(c));
+    }
+    if (auto* body = btRigidBody::upcast(part->object.get())) world.removeRigidBody(body);
+    else world.removeCollisionObject(part->object.get());
+  }
+  entry.parts.clear();
+  entry.body = nullptr;
+}
+
+void PhysicsWorld::Impl::addPart(ObjectEntry& entry, std::unique_ptr<Part> part, int group, int mask) {
+  part->entry = &entry;
+  part->object->setUserPointer(part.get());
+  if (auto* body = btRigidBody::upcast(part->object.get())) world.addRigidBody(body, group, mask);
+  else world.addCollisionObject(part->object.get(), group, mask);
+  for (Handle c : part->colliders) colliderParts[handleKey(c)] = part.get();
+  // The pieces of one object never touch each other.
+  for (auto& sibling : entry.parts) {
+    sibling->object->setIgnoreCollisionCheck(part->object.get(), true);
+    part->object->setIgnoreCollisionCheck(sibling->object.get(), true);
+  }
+  applyIgnores(*part);
+  entry.parts.push_back(std::move(part));
+}
+
+void PhysicsWorld::Impl::applyIgnores(Part& part) {
+  for (Handle c : part.colliders)
+    for (const PairKey& k : ignored) {
+      if (k.a != c && k.b != c) continue;
+      auto it = colliderParts.find(handleKey(k.a == c ? k.b : k.a));
+      if (it == colliderParts.end() || it->second == &part) continue;
+      btCollisionObject* other = it->second->object.get();
+      if (!part.object->checkCollideWith(other)) continue;  // already apart
+      part.object->setIgnoreCollisionCheck(other, true);
+      other->setIgnoreCollisionCheck(part.object.get(), true);
+    }
+}
+
+void PhysicsWorld::Impl::rebuild(Handle objectHandle) {
+  uint64_t key = handleKey(objectHandle);
+  if (auto it = entries.find(key); it != entries.end()) {
+    removeEntry(*it->second);
+    entries.erase(it);
+  }
+  Object* o = resolveAs<Object>(objectHandle);
+  if (!o || !o->activeInHierarchy()) return;
+  std::vector<Collider*> colliders;
+  for (Collider* c : o->getComponents<Collider>())
+    if (c->isActiveAndEnabled()) colliders.push_back(c);
+  Rigidbody* rb = o->getComponent<Rigidbody>();
+  if (rb && !rb->isActiveAndEnabled()) rb = nullptr;
+  if (colliders.empty() && !rb) return;
+
+  auto entry = std::make_unique<ObjectEntry>();
+  entry->object = objectHandle;
+  entry->stamp = poseStamp(*o);
+  entry->localPosition = o->transform.localPosition;
+  entry->localRotation = o->transform.localRotation;
+  entry->scale = o->transform.lossyScale();
+  btTransform pose = objectPose(*o);
+
+  if (rb) {
+    entry->rigidbody = rb->handle();
+    auto part = std::make_unique<Part>();
+    part->onBody = true;
+    part->dynamic = !rb->isKinematic;
+    for (Collider* c : colliders) {
+      if (c->isTrigger) continue;
+      BuiltShape s = c->buildShape(entry->scale);
+      if (!s.shape) {
+        Log::warning(o->path() + ": " + std::string(c->typeName()) + " has no usable shape");
+        continue;
+      }
+      part->shapes.push_back(std::move(s));
+      part->colliders.push_back(c->handle());
+      part->layers.push_back(c->layer);
+    }
+    btCollisionShape* shape = nullptr;
+    bool single = part->shapes.size() == 1 && part->shapes[0].offset == Vec3{} && isIdentity(part->shapes[0].rotation);
+    if (single) {
+      shape = part->shapes[0].shape.get();
+    } else {
+      part->compound = std::make_unique<btCompoundShape>();
+      for (auto& s : part->shapes)
+        part->compound->addChildShape(toBt(s.offset, s.rotation), s.shape.get());
+      shape = part->compound.get();
+    }
+    float mass = rb->isKinematic ? 0.0f : std::max(rb->mass, 1e-3f);
+    btVector3 inertia(0, 0, 0);
+    if (mass > 0 && !part->shapes.empty()) shape->calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+    info.m_startWorldTransform = pose;
+    info.m_linearDamping = 0;  // drag is ours, see Rigidbody
+    info.m_angularDamping = 0;
+    auto body = std::make_unique<btRigidBody>(info);
+    if (rb->isKinematic) {
+      body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+      body->setActivationState(DISABLE_DEACTIVATION);
+    } else {
+      if (!rb->useGravity) body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+      if (rb->freezeRotation) body->setAngularFactor(0);
+      body->setLinearVelocity(toBt(rb->velocity));
+      body->setAngularVelocity(toBt(rb->angularVelocity));
+    }
+    rb->writtenVelocity_ = rb->velocity;
+    rb->writtenAngularVelocity_ = rb->angularVelocity;
+    part->object = std::move(body);
+    Part* raw = part.get();
+    addPart(*entry, std::move(part), kGroupBody, -1);
+    entry->body = raw;
+  }
+
+  for (Collider* c : colliders) {
+    if (rb && !c->isTrigger) continue;
+    BuiltShape s = c->buildShape(entry->scale);
+    if (!s.shape) {
+      Log::warning(o->path() + ": " + std::string(c->typeName()) + " has no usable shape");
+      continue;
+    }
+    auto part = std::make_unique<Part>();
+    part->trigger = c->isTrigger;
+    part->onBody = rb != nullptr;
+    part->offset = s.offset;
+    part->offsetRotation = s.rotation;
+    part->colliders = {c->handle()};
+    part->layers = {c->layer};
+    auto obj = std::make_unique<btCollisionObject>();
+    obj->setCollisionShape(s.shape.get());
+    if (c->isTrigger) obj->setCollisionFlags(obj->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    part->shapes.push_back(std::move(s));
+    part->object = std::move(obj);
+    placePart(*part, pose);
+    if (rb) {
+      part->object->setActivationState(DISABLE_DEACTIVATION);
+      addPart(*entry, std::move(part), kGroupBody, -1);
+    } else {
+      part->object->setActivationState(ISLAND_SLEEPING);
+      int group = c->isTrigger ? kGroupStaticTrigger : kGroupStatic;
+      addPart(*entry, std::move(part), group, kGroupBody | kGroupQuery);
+    }
+  }
+  entries.emplace(key, std::move(entry));
+}
+
+void PhysicsWorld::Impl::placePart(Part& part, const btTransform& objectPose) {
+  btTransform t = objectPose;
+  if (part.offset != Vec3{} || !isIdentity(part.offsetRotation)) t = objectPose * toBt(part.offset, part.offsetRotation);
+  part.object->setWorldTransform(t);
+  if (auto* body = btRigidBody::upcast(part.object.get())) {
+    if (part.dynamic) {
+      body->setInterpolationWorldTransform(t);
+      body->activate(true);
+    }
+    // A kinematic body keeps its previous pose, so Bullet works out how fast it moved.
+  } else if (!part.onBody && part.object->getBroadphaseHandle()) {
+    world.updateSingleAabb(part.object.get());
+  }
+}
+
+void PhysicsWorld::Impl::pullTransforms(float dt) {
+  std::vector<Handle> rescaled;
+  for (auto& [key, e] : entries) {
+    Object* o = resolveAs<Object>(e->object);
+    if (!o) continue;  // its on-disable has asked for a rebuild already
+    const Transform& t = o->transform;
+    if (poseStamp(*o) != e->stamp || t.localPosition != e->localPosition || t.localRotation != e->localRotation) {
+      if (t.lossyScale() != e->scale) {
+        rescaled.push_back(e->object);
+        continue;
+      }
+      btTransform pose = objectPose(*o);
+      for (auto& part : e->parts) placePart(*part, pose);
+      e->stamp = poseStamp(*o);
+      e->localPosition = t.localPosition;
+      e->localRotation = t.localRotation;
+    }
+    if (dt <= 0 || !e->body || !e->body->dynamic) continue;
+    auto* rb = resolveAs<Rigidbody>(e->rigidbody);
+    if (!rb) continue;
+    auto* body = static_cast<btRigidBody*>(e->body->object.get());
+    if (rb->velocity != rb->writtenVelocity_) {
+      body->setLinearVelocity(toBt(rb->velocity));
+      body->activate(true);
+    }
+    if (rb->angularVelocity != rb->writtenAngularVelocity_) {
+      body->setAngularVelocity(toBt(rb->angularVelocity));
+      body->activate(true);
+    }
+    if (rb->pendingForce_ != Vec3{}) {
+      body->applyCentralForce(toBt(rb->pendingForce_));
+      body->activate(true);
+      rb->pendingForce_ = {};
+    }
+    if (rb->drag > 0) body->setLinearVelocity(body->getLinearVelocity() / btScalar(1 + rb->drag * dt));
+    if (rb->angularDrag > 0) body->setAngularVelocity(body->getAngularVelocity() / btScalar(1 + rb->angularDrag * dt));
+    e->body->velocityBeforeStep = fromBt(body->getLinearVelocity());
+  }
+  for (Handle h : rescaled) rebuild(h);
+}
+
+void PhysicsWorld::Impl::pushPoses() {
+  for (auto& [key, e] : entries) {
+    if (!e->body) continue;
+    auto* body = static_cast<btRigidBody*>(e->body->object.get());
+    auto* rb = resolveAs<Rigidbody>(e->rigidbody);
+    Object* o = resolveAs<Object>(e->object);
+    if (!rb || !o) continue;
+    if (!e->body->dynamic) {
+      rb->velocity = rb->writtenVelocity_ = fromBt(body->getLinearVelocity());
+      continue;
+    }
+    if (!body->isActive()) continue;
+    const btTransform& pose = body->getWorldTransform();
+    o->transform.setPosition(fromBt(pose.getOrigin()));
+    o->transform.setRotation(fromBt(pose.getRotation()));
+    e->stamp = poseStamp(*o);
+    e->localPosition = o->transform.localPosition;
+    e->localRotation = o->transform.localRotation;
+    rb->velocity = rb->writtenVelocity_ = fromBt(body->getLinearVelocity());
+    rb->angularVelocity = rb->writtenAngularVelocity_ = fromBt(body->getAngularVelocity());
+    for (auto& part : e->parts)
+      if (part.get() != e->body) placePart(*part, pose);
+  }
+}
+
+// ---- the system --------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+Vec3 PhysicsWorld::gravity() const { return fromBt(impl_->world.getGravity()); }
+void PhysicsWorld::setGravity(Vec3 g) {
+  impl_->world.setGravity(toBt(g));
+  for (auto& [key, e] : impl_->entries)
+    if (e->body && e->body->dynamic) {
+      auto* body = static_cast<btRigidBody*>(e->body->object.get());
+      if (!(body->getFlags() & BT_DISABLE_WORLD_GRAVITY)) body->setGravity(toBt(g));
+      body->activate(true);
+    }
+}
+
+void PhysicsWorld::markDirty(Object& object) {
+  if (impl_->dirtySet.insert(handleKey(object.handle())).second) impl_->dirty.push_back(object.handle());
+}
+
+void PhysicsWorld::sync() {
+  impl_->flushDirty();
+  impl_->pullTransforms(0);
+}
+
+void PhysicsWorld::onFixedStep(Engine&, double dt) {
+  impl_->flushDirty();
+  impl_->pullTransforms(float(dt));
+  impl_->world.stepSimulation(btScalar(dt), 0, btScalar(dt));
+  impl_->pushPoses();
+  impl_->contacts.collect(impl_->dispatcher);
+  impl_->contacts.deliver();
+}
+
+void PhysicsWorld::onSceneUnloaded(Engine&, Scene&) {
+  // The old scene's colliders ask for their own removal as they are disabled; pairs that
+  // mention them end quietly since nobody is left to hear.
+}
+
+void PhysicsWorld::ignoreCollision(Collider& a, Collider& b, bool ignore) {
+  impl_->flushDirty();
+  PairKey key(a.handle(), b.handle());
+  if (ignore) impl_->ignored.insert(key);
+  else impl_->ignored.erase(key);
+  auto pa = impl_->colliderParts.find(handleKey(a.handle()));
+  auto pb = impl_->colliderParts.find(handleKey(b.handle()));
+  if (pa == impl_->colliderParts.end() || pb == impl_->colliderParts.end() || pa->second == pb->second) return;
+  btCollisionObject* oa = pa->second->object.get();
+  btCollisionObject* ob = pb->second->object.get();
+  if (ignore == !oa->checkCollideWith(ob)) return;
+  oa->setIgnoreCollisionCheck(ob, ignore);
+  ob->setIgnoreCollisionCheck(oa, ignore);
+  // Drop what Bullet already knows about the pair; it comes back, or not, on the next step.
+  if (oa->getBroadphaseHandle() && ob->getBroadphaseHandle())
+    impl_->broadphase.getOverlappingPairCache()->removeOverlappingPair(oa->getBroadphaseHandle(),
+                                                                       ob->getBroadphaseHandle(), &impl_->dispatcher);
+}
+
+bool PhysicsWorld::isIgnoringCollision(const Collider& a, const Collider& b) const {
+  return impl_->ignored.contains(PairKey(a.handle(), b.handle()));
+}
+
+btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() { return impl_->world; }
+size_t PhysicsWorld::collisionObjectCount() const {
+  return size_t(impl_->world.getNumCollisionObjects());
+}
+
+}  // namespace cd

@@ -1,0 +1,89 @@
+#pragma once
+// The physics world: one Bullet world per engine, stepped at the engine's fixed step.
+//
+// Each step: pending collider and body changes are built, bodies pick up moves of their
+// transforms (static and kinematic ones follow them; a dynamic body that game code moved is
+// teleported), velocities written by game code are pushed, Bullet steps, dynamic bodies write
+// their pose and velocity back, and then trigger and collision contacts found in that step are
+// delivered to the components of both objects.
+//
+// Contacts: onTriggerEnter / onTriggerExit when a trigger starts and stops overlapping another
+// collider, onCollisionEnter when two solid colliders start touching and at least one of them
+// is on a dynamic body. Pairs are buffered during the step and delivered after it; before each
+// side hears about a contact, its object and collider are checked again (still there, still
+// active), since an earlier handler may have switched them off. Collision::normal points from
+// the other collider towards the one being told; relativeVelocity is the other body's velocity
+// minus this one's, just before the step.
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine_system.h"
+#include "platform/engine/math.h"
+
+class btDiscreteDynamicsWorld;
+
+namespace cd {
+
+class Collider;
+class Object;
+
+constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
+
+struct RaycastHit {
+  Vec3 point{};
+  Vec3 normal{};
+  float distance = 0;
+  Collider* collider = nullptr;
+  Object* object = nullptr;
+  std::string tag;
+};
+
+struct QueryFilter {
+  uint32_t layerMask = kAllLayers;  // bit n lets colliders on layer n through
+  bool hitTriggers = false;
+};
+
+class PhysicsWorld : public EngineSystem {
+ public:
+  explicit PhysicsWorld(Engine& engine);
+  ~PhysicsWorld() override;
+
+  static constexpr float kDefaultGravity = -9.81f;
+  Vec3 gravity() const;
+  void setGravity(Vec3 g);
+
+  // The nearest collider along a ray within maxDistance (direction need not be unit length).
+  std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction,
+                                    float maxDistance = std::numeric_limits<float>::infinity(),
+                                    QueryFilter filter = {});
+  // Every collider that overlaps a sphere, each once, in no particular order.
+  std::vector<Collider*> overlapSphere(Vec3 center, float radius, QueryFilter filter = {});
+
+  // Two colliders pass through each other and report no contacts. On a body made of several
+  // colliders, this applies to the whole body.
+  void ignoreCollision(Collider& a, Collider& b, bool ignore = true);
+  bool isIgnoringCollision(const Collider& a, const Collider& b) const;
+
+  // Colliders and bodies call this when they appear, vanish or change; the world rebuilds the
+  // object's bodies before the next step or query.
+  void markDirty(Object& object);
+  // Brings the Bullet world up to date with the scene now (queries do this themselves).
+  void sync();
+
+  void onFixedStep(Engine& engine, double dt) override;
+  void onSceneUnloaded(Engine& engine, Scene& scene) override;
+
+  btDiscreteDynamicsWorld& bulletWorld();
+  size_t collisionObjectCount() const;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace cd

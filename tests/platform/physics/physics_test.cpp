@@ -1,0 +1,157 @@
+#include "platform/physics/physics_world.h"
+
+#include "platform/physics/colliders.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/scene_fixture.h"
+
+using namespace cd;
+
+namespace {
+
+struct Physics : cd::testing::SceneFixture {
+  PhysicsWorld& world() { return *engine->system<PhysicsWorld>(); }
+};
+
+// A shooter at the origin looks down +z at an enemy behind a low wall.
+constexpr const char* kRange = R"({"objects":[
+  {"name":"Cover","tag":"Cover","position":[0,1,5],"components":[{"type":"BoxCollider","size":[4,2,1],"layer":3}]},
+  {"name":"Enemy","tag":"Enemy","position":[0,1,10],"components":[{"type":"CapsuleCollider"}]},
+  {"name":"Zone","position":[0,1,2],"components":[{"type":"SphereCollider","radius":0.5,"isTrigger":true}]},
+  {"name":"Ground","tag":"Terrain","components":[{"type":"BoxCollider","size":[50,1,50],"center":[0,-0.5,0]}]}]})";
+
+TEST_F(Physics, RayIsStoppedByCoverWithPointNormalAndTag) {
+  load(kRange);
+  auto hit = world().raycast({0, 1, 0}, {0, 0, 1}, 100);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->tag, "Cover");
+  EXPECT_EQ(hit->object, &object("/Cover"));
+  EXPECT_EQ(hit->collider, &component<BoxCollider>("/Cover"));
+  EXPECT_NEAR(hit->distance, 4.5f, 1e-3);
+  EXPECT_NEAR(hit->point.z, 4.5f, 1e-3);
+  EXPECT_NEAR(hit->normal.z, -1.0f, 1e-3);
+}
+
+TEST_F(Physics, RayOptionsDecideWhatStopsIt) {
+  load(kRange);
+  struct Case {
+    const char* what;
+    float maxDistance;
+    QueryFilter filter;
+    const char* expected;  // null: nothing hit
+  };
+  const Case cases[] = {
+      {"too short to reach the cover", 4.0f, {}, nullptr},
+      {"cover's layer masked out", 100, {~(1u << 3), false}, "Enemy"},
+      {"triggers count when asked", 100, {kAllLayers, true}, "Zone"},
+      {"nothing but layer 3", 100, {1u << 3, true}, "Cover"},
+  };
+  for (const Case& c : cases) {
+    auto hit = world().raycast({0, 1, 0}, {0, 0, 1}, c.maxDistance, c.filter);
+    if (!c.expected) {
+      EXPECT_FALSE(hit) << c.what;
+    } else {
+      ASSERT_TRUE(hit) << c.what;
+      EXPECT_EQ(hit->object->name, c.expected) << c.what;
+    }
+  }
+  // A ray along the floor's surface downward finds the floor, tagged for footsteps.
+  auto down = world().raycast({3, 5, 3}, {0, -1, 0});
+  ASSERT_TRUE(down);
+  EXPECT_EQ(down->tag, "Terrain");
+  EXPECT_NEAR(down->distance, 5.0f, 1e-3);
+}
+
+TEST_F(Physics, StaticCollidersFollowTheirTransformAndLeaveWhenDisabled) {
+  load(kRange);
+  object("/Cover").transform.setPosition({10, 1, 5});  // moved out of the line of fire
+  run(0.02);
+  auto hit = world().raycast({0, 1, 0}, {0, 0, 1});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->tag, "Enemy");
+  object("/Enemy").setActive(false);
+  EXPECT_FALSE(world().raycast({0, 1, 0}, {0, 0, 1}, 30));
+  object("/Enemy").setActive(true);
+  EXPECT_TRUE(world().raycast({0, 1, 0}, {0, 0, 1}, 30));
+}
+
+TEST_F(Physics, OverlapSphereFindsWhatIsInside) {
+  load(kRange);
+  auto names = [&](Vec3 c, float r, QueryFilter f) {
+    std::vector<std::string> out;
+    for (Collider* col : world().overlapSphere(c, r, f)) out.push_back(col->object().name);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  EXPECT_EQ(names({0, 1.5f, 6}, 1.0f, {}), (std::vector<std::string>{"Cover"}));
+  EXPECT_EQ(names({0, 1, 3}, 0.9f, {}), (std::vector<std::string>{}));
+  EXPECT_EQ(names({0, 1, 3}, 0.9f, {kAllLayers, true}), (std::vector<std::string>{"Zone"}));
+  EXPECT_EQ(names({0, 0.5f, 7.5f}, 2.6f, {}), (std::vector<std::string>{"Cover", "Enemy", "Ground"}));
+}
+
+// Two crates dropped from 30 m over a terrain: the one with less drag falls faster and both come
+// to rest on the ground.
+constexpr const char* kDrop = R"({"objects":[
+  {"name":"Ground","tag":"Terrain","components":[{"type":"TerrainCollider","width":40,"length":40,
+    "heights":[[0,0,0],[0,0,0],[0,0,0]]}]},
+  {"name":"Heavy","position":[10,30,10],"components":[{"type":"SphereCollider","radius":0.5},
+    {"type":"Rigidbody","drag":1.0}]},
+  {"name":"Light","position":[30,30,30],"components":[{"type":"SphereCollider","radius":0.5},
+    {"type":"Rigidbody","drag":0.3}]}]})";
+
+TEST_F(Physics, LessDragFallsFasterAndBothLandOnTheTerrain) {
+  load(kDrop);
+  run(1.0);
+  auto& heavy = component<Rigidbody>("/Heavy");
+  auto& light = component<Rigidbody>("/Light");
+  float yHeavy = object("/Heavy").transform.position().y, yLight = object("/Light").transform.position().y;
+  EXPECT_LT(yLight, yHeavy);
+  EXPECT_LT(light.velocity.y, heavy.velocity.y);
+  // One second with drag d: v = v * 1/(1 + d dt) - g dt each step.
+  float v = 0;
+  for (int i = 0; i < 50; ++i) v = v / (1 + 1.0f * 0.02f) - 9.81f * 0.02f;
+  EXPECT_NEAR(heavy.velocity.y, v, 0.05f);
+  run(12.0);
+  for (const char* path : {"/Heavy", "/Light"}) {
+    EXPECT_NEAR(object(path).transform.position().y, 0.5f, 0.05f) << path;
+    auto hit = world().raycast(object(path).transform.position(), {0, -1, 0}, 2);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->tag, "Terrain");
+  }
+  EXPECT_NEAR(heavy.velocity.length(), 0.0f, 0.05f);
+}
+
+TEST_F(Physics, BodiesAddedAtRunTimeFallAndTakeVelocityFromGameCode) {
+  load(R"({"objects":[{"name":"Crate","position":[0,10,0],"components":[{"type":"BoxCollider"}]}]})");
+  Object& crate = object("/Crate");
+  run(0.5);
+  EXPECT_EQ(crate.transform.position().y, 10.0f);  // static until it gets a body
+  auto& body = engine->addComponent<Rigidbody>(crate);
+  run(0.5);
+  EXPECT_LT(crate.transform.position().y, 9.0f);
+  body.velocity = {5, 0, 0};
+  body.useGravity = false;
+  body.refresh();
+  float x = crate.transform.position().x;
+  run(1.0);
+  EXPECT_NEAR(crate.transform.position().x - x, 5.0f, 0.05f);
+  EXPECT_NEAR(body.velocity.y, 0.0f, 1e-4);
+  body.isKinematic = true;
+  body.refresh();
+  crate.transform.setPosition({0, 3, 0});  // kinematic bodies go where they are put
+  run(0.2);
+  EXPECT_EQ(crate.transform.position(), (Vec3{0, 3, 0}));
+}
+
+TEST_F(Physics, IgnoredPairsPassThroughEachOther) {
+  load(R"({"objects":[
+    {"name":"Floor","components":[{"type":"BoxCollider","size":[10,1,10]}]},
+    {"name":"Ghost","position":[2,3,0],"components":[{"type":"SphereCollider"},{"type":"Rigidbody"}]},
+    {"name":"Solid","position":[-2,3,0],"components":[{"type":"SphereCollider"},{"type":"Rigidbody"}]}]})");
+  world().ignoreCollision(component<SphereCollider>("/Ghost"), component<BoxCollider>("/Floor"));
+  EXPECT_TRUE(world().isIgnoringCollision(component<BoxCollider>("/Floor"), component<SphereCollider>("/Ghost")));
+  run(2.0);
+  EXPECT_LT(object("/Ghost").transform.position().y, -5.0f);
+  EXPECT_NEAR(object("/Solid").transform.position().y, 1.0f, 0.05f);
+}
+
+}  // namespace
