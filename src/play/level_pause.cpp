@@ -1,0 +1,50 @@
+#include "play/level_pause.h"
+
+#include <cstdio>
+
+#include "platform/engine/engine.h"
+#include "platform/store/settings_store.h"
+#include "progress/game_manager.h"
+#include "progress/named_calls.h"
+
+namespace {
+constexpr float kDefaultSensitivity = 3.0f;
+// The first-person kit's camera look, by its registered name.
+constexpr const char* kLookComponent = "MouseLook";
+
+void setLookSensitivity(cd::Component& look, float value) { callOperation(look, "setSensitivity", {value}); }
+}  // namespace
+
+void LevelPause::onEnable() {
+  mouseLook = findComponentNamed(kLookComponent);
+  cd::SettingsStore& store = engine().store();
+  if (!store.hasKey("SensAim")) store.setFloat("SensAim", kDefaultSensitivity);
+  currentSen = store.getFloat("SensAim");
+  showSensitivity();
+  if (GameManager::instance) GameManager::instance->gameState = GameState::Paused;
+}
+
+void LevelPause::updateSliderValue(float value) {
+  cd::SettingsStore& store = engine().store();
+  store.setFloat("SensAim", value);
+  currentSen = store.getFloat("SensAim");
+  showSensitivity();
+  if (mouseLook) setLookSensitivity(*mouseLook, currentSen);
+}
+
+void LevelPause::showSensitivity() {
+  if (!senTxt) return;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(currentSen));
+  senTxt->text = buf;
+}
+
+void LevelPause::reflect(cd::TypeBuilder<LevelPause>& t) {
+  t.field("mouseLook", &LevelPause::mouseLook)
+      .field("SenSlider", &LevelPause::SenSlider)
+      .field("senTxt", &LevelPause::senTxt)
+      .field("currentSen", &LevelPause::currentSen)
+      .op("updateSliderValue", &LevelPause::updateSliderValue);
+}
+
+CD_COMPONENT(LevelPause);

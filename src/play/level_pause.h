@@ -1,0 +1,21 @@
+#pragma once
+// The pause panel: marks the level as paused and lets the player set the aim sensitivity.
+#include "platform/engine/object.h"
+#include "platform/engine/type_info.h"
+#include "platform/ui/widgets.h"
+
+class LevelPause : public cd::Component {
+ public:
+  cd::Ref<cd::Component> mouseLook;
+  cd::Ref<cd::Slider> SenSlider;
+  cd::Ref<cd::Text> senTxt;
+  float currentSen = 0;
+
+  void onEnable() override;
+  void updateSliderValue(float value);
+
+  static void reflect(cd::TypeBuilder<LevelPause>& t);
+
+ private:
+  void showSensitivity();
+};

@@ -1,0 +1,87 @@
+#include "play/result_panels.h"
+
+#include <string>
+
+#include "platform/engine/engine.h"
+#include "platform/store/settings_store.h"
+#include "play/outside_calls.h"
+#include "progress/game_data.h"
+#include "progress/named_calls.h"
+
+namespace {
+// Seconds after the panel shows: the advert is asked for at 4, the buttons wake at 5.
+constexpr double kFirstWait = 2;
+constexpr double kAdWait = 2;
+constexpr double kButtonWait = 3;
+
+void release(const cd::Ref<cd::Button>& b) {
+  if (b) b->interactable = true;
+}
+}  // namespace
+
+void LevelComplete::onStart() {
+  invoke("Delayads", kFirstWait);
+  soundController = findComponentNamed("SoundController");
+}
+
+void LevelComplete::Delayads() {
+  invoke("DelayAds", kAdWait);
+  invoke("Delaybuttons", kButtonWait);
+}
+
+void LevelComplete::DelayAds() {
+  Analytics::logEvent("QK LevelComplete");
+  Ads::ShowAds();
+}
+
+void LevelComplete::Delaybuttons() {
+  release(Button1);
+  release(Button2);
+  if (soundController) callOperation(*soundController, "RewardSoundPlay");
+}
+
+void LevelComplete::reflect(cd::TypeBuilder<LevelComplete>& t) {
+  t.field("CashReward", &LevelComplete::CashReward)
+      .field("Button1", &LevelComplete::Button1)
+      .field("Button2", &LevelComplete::Button2)
+      .field("soundController", &LevelComplete::soundController)
+      .op("Delayads", &LevelComplete::Delayads)
+      .op("DelayAds", &LevelComplete::DelayAds)
+      .op("Delaybuttons", &LevelComplete::Delaybuttons);
+}
+
+void LevelFailed::onEnable() {
+  // A failed level pays nothing; the panel shows what half the reward would have been.
+  int reward = 0;
+  if (GameData::Instance)
+    reward = GameData::Instance->getSelectedLevel(0, engine().store().getInt("SelectedLevel")).getReward();
+  if (CashReward) CashReward->text = std::to_string(reward / 2);
+  invoke("Delayads", kFirstWait);
+}
+
+void LevelFailed::Delayads() {
+  invoke("DelayAds", kAdWait);
+  invoke("Delaybuttons", kButtonWait);
+}
+
+void LevelFailed::DelayAds() {
+  Analytics::logEvent("QK LevelFail");
+  Ads::ShowAds();
+}
+
+void LevelFailed::Delaybuttons() {
+  release(Button1);
+  release(Button2);
+}
+
+void LevelFailed::reflect(cd::TypeBuilder<LevelFailed>& t) {
+  t.field("CashReward", &LevelFailed::CashReward)
+      .field("Button1", &LevelFailed::Button1)
+      .field("Button2", &LevelFailed::Button2)
+      .op("Delayads", &LevelFailed::Delayads)
+      .op("DelayAds", &LevelFailed::DelayAds)
+      .op("Delaybuttons", &LevelFailed::Delaybuttons);
+}
+
+CD_COMPONENT(LevelComplete);
+CD_COMPONENT(LevelFailed);

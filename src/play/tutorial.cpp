@@ -1,0 +1,83 @@
+// The first play of level 0 introduces the controls one by one: each prompt waits for the
+// player to use its control, then makes way for the next prompt and the control it is about.
+#include "platform/engine/engine.h"
+#include "platform/store/settings_store.h"
+#include "play/gameplay_controller.h"
+
+namespace {
+// Time for the player to see the step was taken, then for the next prompt to come in.
+constexpr double kPromptHide = 1.5;
+constexpr double kPromptNext = 1.5;
+constexpr double kGrenadeHide = 3.0;
+
+void show(const cd::Ref<cd::Object>& o, bool on) {
+  if (o) o->setActive(on);
+}
+}  // namespace
+
+void GameplayController::tutorialStart() {
+  cd::SettingsStore& store = engine().store();
+  if (SelectedLevel != 0 || store.getInt("TutorialStart") != 0) return;
+  store.setInt("TutorialStart", 1);
+  show(SwipeTouch, true);
+  show(joyStick, false);
+  show(ZoomBtn, false);
+  show(fireBtn, false);
+  show(jumpBtn, false);
+  show(ChangeWeaponbtn, false);
+  startSequence(grenadeDisable());
+}
+
+cd::Sequence GameplayController::grenadeDisable() {
+  // The weapon inventory settles the grenade control about now; the tutorial keeps it hidden
+  // until its own step.
+  co_await cd::waitSeconds(kGrenadeHide);
+  show(granadeBtn, false);
+}
+
+bool GameplayController::tutorialStep(const char* key) {
+  cd::SettingsStore& store = engine().store();
+  if (SelectedLevel != 0 || store.getInt(key) != 0) return false;
+  store.setInt(key, 1);
+  return true;
+}
+
+cd::Sequence GameplayController::stepReveal(cd::Ref<cd::Object> prompt, cd::Ref<cd::Object> nextPrompt,
+                                            cd::Ref<cd::Object> nextControl) {
+  co_await cd::waitSeconds(kPromptHide);
+  show(prompt, false);
+  co_await cd::waitSeconds(kPromptNext);
+  show(nextPrompt, true);
+  show(nextControl, true);
+}
+
+void GameplayController::SwipeTouchPress() {
+  if (tutorialStep("SwipeTouch")) startSequence(WaitSwipeTouchPress());
+}
+void GameplayController::PressFireBtn() {
+  if (tutorialStep("PressFire")) startSequence(WaitPressFireBtn());
+}
+void GameplayController::PressZoomBtn() {
+  if (tutorialStep("PressZoom")) startSequence(WaitPressZoomBtn());
+}
+void GameplayController::ChangeWeaponButton() {
+  if (tutorialStep("ChangeWeapon")) startSequence(WaitChangeWeaponButton());
+}
+void GameplayController::PressGeranadeBtn() {
+  if (tutorialStep("PressGrenade")) startSequence(WaitPressGeranadeBtn());
+}
+void GameplayController::PressJumpBtn() {
+  if (!tutorialStep("PressJump")) return;
+  startSequence(WaitPressJumpBtn());
+  tutorialEnd = true;
+}
+
+cd::Sequence GameplayController::WaitSwipeTouchPress() { return stepReveal(SwipeTouch, PressFire, fireBtn); }
+cd::Sequence GameplayController::WaitPressFireBtn() { return stepReveal(PressFire, PressZoom, ZoomBtn); }
+cd::Sequence GameplayController::WaitPressZoomBtn() { return stepReveal(PressZoom, ChangeWeapon, ChangeWeaponbtn); }
+cd::Sequence GameplayController::WaitChangeWeaponButton() {
+  return stepReveal(ChangeWeapon, PressGrenade, granadeBtn);
+}
+cd::Sequence GameplayController::WaitPressGeranadeBtn() { return stepReveal(PressGrenade, PressJump, jumpBtn); }
+// The last step gives back the joystick, and there is no prompt after it.
+cd::Sequence GameplayController::WaitPressJumpBtn() { return stepReveal(PressJump, nullptr, joyStick); }
