@@ -198,3 +198,31 @@ TEST(DriverScript, StopsAtFirstFailureWithItsLineNumber) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DriverFixture, ClicksAreRoutedLikeARealPointer) {
+  ok(R"({"do":"load","scene":"Widgets"})");
+  ok(R"({"do":"trace"})");
+  ok(R"({"do":"click","path":"/Canvas/Covered"})");
+  ok(R"({"do":"click","path":"/Canvas/Off"})");
+  EXPECT_EQ(ok(R"({"do":"trace"})")["events"], Json::array());
+  EXPECT_EQ(ok(R"({"do":"get","path":"DriverProbe.mood"})"), "Calm");
+  ok(R"({"do":"click","path":"/Canvas/Raise"})");
+  EXPECT_EQ(ok(R"({"do":"trace"})")["events"], Json::array({"raised"}));
+  // Press and release apart: the click lands on the release.
+  ok(R"({"do":"set","path":"DriverProbe.mood","value":"Calm"})");
+  ok(R"({"do":"press","path":"/Canvas/Raise"})");
+  EXPECT_EQ(ok(R"({"do":"get","path":"DriverProbe.mood"})"), "Calm");
+  ok(R"({"do":"release","path":"/Canvas/Raise"})");
+  EXPECT_EQ(ok(R"({"do":"get","path":"DriverProbe.mood"})"), "Alert");
+  // Raw pointer events in screen pixels: the button's centre is (340, 360) at 1280x720.
+  ok(R"({"do":"set","path":"DriverProbe.mood","value":"Calm"})");
+  ok(R"({"do":"pointer","phase":"down","x":340,"y":360,"id":1})");
+  ok(R"({"do":"pointer","phase":"up","x":340,"y":360,"id":1})");
+  EXPECT_EQ(ok(R"({"do":"get","path":"DriverProbe.mood"})"), "Alert");
+  EXPECT_NE(fails(R"({"do":"click","path":"/Referee"})").find("not under a Canvas"), std::string::npos);
+  EXPECT_NE(fails(R"({"do":"pointer","phase":"sideways","x":1,"y":1})").find("down, move or up"), std::string::npos);
+}
+
+}  // namespace
