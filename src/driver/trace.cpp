@@ -1,6 +1,7 @@
 #include "driver/trace.h"
 
 #include "platform/engine/engine.h"
+#include "platform/audio/audio_system.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/services/log.h"
 
@@ -14,12 +15,18 @@ TraceRecorder::TraceRecorder(Engine& engine) : engine_(engine) {
   engine_.scenes().onSceneLoaded = [this](int index, const std::string& name) {
     scenes_.push_back({{"index", index}, {"name", name}});
   };
+  if (auto* audio = engine_.system<AudioSystem>()) {
+    audioObserver_ = audio->addObserver([this](const SoundEvent& e) {
+      add("sounds", {{"clip", e.clip}, {"source", e.source}, {"kind", kindName(e.kind)}});
+    });
+  }
 }
 
 TraceRecorder::~TraceRecorder() {
   engine_.services().setRecorder(nullptr);
   Log::setRecorder(nullptr);
   engine_.scenes().onSceneLoaded = nullptr;
+  if (auto* audio = engine_.system<AudioSystem>(); audio && audioObserver_) audio->removeObserver(audioObserver_);
 }
 
 Json TraceRecorder::take() {

@@ -1,6 +1,7 @@
 #pragma once
 // What the game did since the driver last asked: analytics events, log lines, sounds, scene
 // loads, opened links, vibrations and shared texts.
+#include <map>
 #include <vector>
 
 #include "platform/services/services.h"
@@ -32,6 +33,7 @@ class TraceRecorder : public ServiceRecorder {
   Json log_ = Json::array();
   Json scenes_ = Json::array();
   int vibrations_ = 0;
+  int audioObserver_ = 0;
   std::map<std::string, Json> extra_;
 };
 

@@ -222,6 +222,13 @@ TEST_F(DriverFixture, ClicksAreRoutedLikeARealPointer) {
   ok(R"({"do":"pointer","phase":"up","x":340,"y":360,"id":1})");
   EXPECT_EQ(ok(R"({"do":"get","path":"DriverProbe.mood"})"), "Alert");
   EXPECT_NE(fails(R"({"do":"click","path":"/Referee"})").find("not under a Canvas"), std::string::npos);
+
+  ok(R"({"do":"trace"})");
+  ok(R"({"do":"call","path":"/Speaker:AudioSource.Play","args":[]})");
+  ok(R"({"do":"expect","path":"/Speaker:AudioSource.isPlaying","equals":true})");
+  ok(R"({"do":"call","path":"/Speaker:AudioSource.Stop","args":[]})");
+  EXPECT_EQ(ok(R"({"do":"trace"})")["sounds"], Json::parse(R"([{"clip":"Beep","source":"/Speaker","kind":"play"},
+                                                                 {"clip":"Beep","source":"/Speaker","kind":"stop"}])"));
   EXPECT_NE(fails(R"({"do":"pointer","phase":"sideways","x":1,"y":1})").find("down, move or up"), std::string::npos);
 }
 
