@@ -180,7 +180,11 @@ void AudioSystem::stop(AudioSource& source) {
     stopped.push_back(v);
     return true;
   });
-  for (const Voice& v : stopped) {
+  cut(stopped);
+}
+
+void AudioSystem::cut(const std::vector<Voice>& voices) {
+  for (const Voice& v : voices) {
     if (backend_) backend_->stop(v.id);
     emit(stopEvent(v));
   }
@@ -241,7 +245,7 @@ float AudioSystem::gainOf(const Voice& v) const {
 
 void AudioSystem::onEndFrame(Engine&) {
   double t = now();
-  std::vector<Voice> cut;
+  std::vector<Voice> gone;
   std::vector<Voice> kept;
   kept.reserve(voices_.size());
   for (Voice& v : voices_) {
@@ -249,7 +253,7 @@ void AudioSystem::onEndFrame(Engine&) {
     // A sound on an object that went away or was switched off goes with it.
     if (v.kind != SoundEvent::AtPoint && (!s || !s->isActiveAndEnabled())) {
       if (s && v.kind == SoundEvent::Play) s->isPlaying = false;
-      cut.push_back(v);
+      gone.push_back(v);
       continue;
     }
     if (!v.paused) v.elapsed += (t - v.lastTick) * std::max(0.0f, v.pitch);
@@ -266,12 +270,19 @@ void AudioSystem::onEndFrame(Engine&) {
     kept.push_back(v);
   }
   voices_ = std::move(kept);
-  for (const Voice& v : cut) {
-    if (backend_) backend_->stop(v.id);
-    emit(stopEvent(v));
-  }
+  cut(gone);
   if (backend_)
     for (const Voice& v : voices_) backend_->setGain(v.id, gainOf(v));
+}
+
+void AudioSystem::onSceneUnloaded(Engine&, Scene&) {
+  std::vector<Voice> stopped;
+  std::erase_if(voices_, [&](const Voice& v) {
+    if (v.kind != SoundEvent::AtPoint) return false;
+    stopped.push_back(v);
+    return true;
+  });
+  cut(stopped);
 }
 
 // ---- recorder ------------------------------------------------------------------------------

@@ -103,11 +103,14 @@ class AudioSystem : public EngineSystem {
   float gainOf(const Voice& voice) const;
 
   void onEndFrame(Engine& engine) override;
+  // Sounds at a point belong to the world they were played in and end with it.
+  void onSceneUnloaded(Engine& engine, Scene& scene) override;
 
  private:
   VoiceId start(Voice voice, SoundEvent event);
   void emit(const SoundEvent& event);
   SoundEvent stopEvent(const Voice& voice) const;
+  void cut(const std::vector<Voice>& voices);
   SoundEvent sourceEvent(SoundEvent::Kind kind, const AudioSource& source, const AudioClip& clip, float volume) const;
   double now() const;
 

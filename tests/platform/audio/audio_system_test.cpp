@@ -166,6 +166,12 @@ TEST_F(AudioMixer, ClipsAtAPointBelongToNoObject) {
   engine->step(0.25);
   EXPECT_TRUE(mixer->voices().empty());
   EXPECT_THAT(warnings, ElementsAre(HasSubstr("no clip")));
+
+  // A new scene ends what still sounds in the old one.
+  playClipAtPoint(clip("Long"), {});
+  load(kRadio);
+  EXPECT_TRUE(mixer->voices().empty());
+  EXPECT_THAT(trace(), ElementsAre("atPoint Quarter ", "atPoint Long ", "stop Long "));
   EXPECT_STREQ(kindName(SoundEvent::Play), "play");
   EXPECT_STREQ(kindName(SoundEvent::OneShot), "oneShot");
   EXPECT_STREQ(kindName(SoundEvent::Stop), "stop");
