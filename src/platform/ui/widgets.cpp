@@ -31,7 +31,7 @@ void Image::reflect(TypeBuilder<Image>& t) {
   t.field("sprite", &Image::sprite)
       .field("overrideSprite", &Image::overrideSprite)
       .field("fillAmount", &Image::fillAmount_)
-      .field("type", &Image::imageType)
+      .field("imageType", &Image::imageType)
       .field("fillMethod", &Image::fillMethod)
       .op("fillAmount", &Image::fillAmount)
       .op("setFillAmount", &Image::setFillAmount);

@@ -16,7 +16,8 @@
 //   overrideSprite sprite   shown instead of sprite while set (icons swapped by code)
 //   fillAmount     float    0..1, 1; how much of a Filled image shows. Clamped when set, so code
 //                           uses fillAmount() / setFillAmount().
-//   type           enum     ImageType, Simple or Filled; Simple (C++ member imageType)
+//   imageType      enum     ImageType, Simple or Filled; Simple. Not "type": in a scene file that
+//                           key names the component.
 //   fillMethod     enum     FillMethod, Horizontal (left to right), Vertical (bottom to top) or
 //                           Radial360 (clockwise from the top); Horizontal
 //   raycastTarget  bool     true: an image takes the pointer
@@ -117,6 +118,8 @@ class Button : public Component, public PointerHandler {
   Color normalColor = Color::white();
   Color disabledColor{0.784f, 0.784f, 0.784f, 0.5f};
 
+  // The tint to draw with now.
+  Color tint() const { return isInteractable() ? normalColor : disabledColor; }
   // Interactable itself, in no non-interactable canvas group, and active and enabled.
   bool isInteractable() const;
   void onPointerClick(const PointerEvent&) override;

@@ -1,9 +1,47 @@
 #include "ui_fixture.h"
 
+#include <fstream>
+
 namespace cd::uitest {
 namespace {
 
 using Strings = std::vector<std::string>;
+
+// The names scene files and the driver use, every one of them.
+TEST_F(UiFixture, EveryWidgetFieldReadsFromTheSceneFile) {
+  std::ofstream(assetRoot / "sprites" / "panel.json") << R"({"shape":"rounded","width":16,"height":16})";
+  const Json bind = Json::array({Json{{"target", "/Probe"}, {"call", "Hit"}, {"args", {"x"}}}});
+  load(scene(Json::array({canvas("Canvas", 3, Json::array({box("W", 0, 0, 10, 10,
+      Json::array({
+          Json{{"type", "Text"}, {"text", "Hi"}, {"fontSize", 30}, {"color", "#ff0000"}, {"alignment", "MiddleCenter"},
+               {"raycastTarget", true}},
+          Json{{"type", "Image"}, {"color", {0, 1, 0, 0.5}}, {"sprite", "panel"}, {"overrideSprite", "panel"},
+               {"fillAmount", 0.25}, {"imageType", "Filled"}, {"fillMethod", "Radial360"}, {"raycastTarget", false}},
+          Json{{"type", "Button"}, {"interactable", false}, {"onClick", bind}, {"normalColor", "#00ff00"},
+               {"disabledColor", "#0000ff"}},
+          Json{{"type", "Slider"}, {"minValue", 1}, {"maxValue", 5}, {"value", 3}, {"wholeNumbers", true},
+               {"interactable", false}, {"direction", "BottomToTop"}, {"fillImage", "/Canvas/W:Image"},
+               {"onValueChanged", bind}},
+          Json{{"type", "CanvasGroup"}, {"alpha", 0.5}, {"interactable", false}, {"blocksRaycasts", false}},
+          Json{{"type", "PressBinding"}, {"onPress", bind}, {"onRelease", bind}},
+      }))}))})));
+  Object& w = at("/Canvas/W");
+  auto* text = w.getComponent<Text>();
+  EXPECT_EQ(text->text, "Hi");
+  EXPECT_EQ(text->alignment, TextAlignment::MiddleCenter);
+  EXPECT_EQ(text->color, (Color{1, 0, 0, 1}));
+  auto* image = w.getComponent<Image>();
+  EXPECT_EQ(image->imageType, ImageType::Filled);
+  EXPECT_EQ(image->fillMethod, FillMethod::Radial360);
+  EXPECT_EQ(image->sprite->shape, "rounded");
+  auto* slider = w.getComponent<Slider>();
+  EXPECT_EQ(slider->direction, SliderDirection::BottomToTop);
+  EXPECT_FLOAT_EQ(image->fillAmount(), 0.5f) << "the slider's fill image follows its value";
+  EXPECT_EQ(w.getComponent<Button>()->tint(), (Color{0, 0, 1, 1}));
+  EXPECT_EQ(w.getComponent<PressBinding>()->onRelease.bindings().size(), 1u);
+  EXPECT_EQ(w.getComponent<CanvasGroup>()->alpha, 0.5f);
+  EXPECT_EQ(w.parent()->getComponent<Canvas>()->sortOrder, 3);
+}
 
 // A 200 px slider from pixel x 540 to 740, centred vertically.
 Json sliderScene(bool wholeNumbers) {
