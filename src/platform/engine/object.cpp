@@ -203,6 +203,11 @@ Component* Object::getComponentInChildren(const TypeInfo& type, bool includeInac
 
 Component::~Component() { HandleTable::release(handle_); }
 
+void Component::onFixedUpdate() {}
+void Component::onUpdate() {}
+void Component::onLateUpdate() {}
+void Component::onGui() {}
+
 Transform& Component::transform() const { return object_->transform; }
 std::string_view Component::typeName() const { return type_ ? std::string_view(type_->name) : "Component"; }
 Engine& Component::engine() const { return Engine::current(); }

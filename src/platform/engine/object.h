@@ -65,10 +65,14 @@ class Component {
   virtual void onCreate() {}
   virtual void onEnable() {}
   virtual void onStart() {}
-  virtual void onFixedUpdate() {}
-  virtual void onUpdate() {}
-  virtual void onLateUpdate() {}
-  virtual void onGui() {}
+  // The per-frame hooks' empty defaults live in object.cpp on purpose. With an empty body in
+  // sight, the compiler bets that each call in the frame's hook loops lands on it and guards every
+  // call with a test; only components that override a hook are in its list, so the bet always
+  // loses, and it made a frame of 10,000 components 2.5 times slower than a bare virtual loop.
+  virtual void onFixedUpdate();
+  virtual void onUpdate();
+  virtual void onLateUpdate();
+  virtual void onGui();
   virtual void onDisable() {}
   virtual void onDestroy() {}
   // Contacts, delivered after the physics step; the other side is given by its object.
