@@ -1,0 +1,67 @@
+#include "platform/fps/camera_look.h"
+
+#include <algorithm>
+
+#include "platform/engine/engine.h"
+#include "platform/fps/fps_player.h"
+
+namespace cd {
+
+void CameraLook::onStart() {
+  // Carry on from the pose the scene author gave the player.
+  Object* yawObject = body ? body.get() : &object();
+  yaw = yawObject->transform.localEulerAngles().y;
+  float x = transform().localEulerAngles().x;
+  if (x > 180) x -= 360;
+  pitch = std::clamp(-x, minimumPitch, maximumPitch);
+}
+
+void CameraLook::onUpdate() {
+  const Time& time = engine().time();
+  // A paused game (or a frame that took no time) does not turn the view.
+  if (!aimingAllowed || time.timeScale <= 0 || time.smoothDeltaTime <= 0) return;
+  Vec2 look = onScreenLook;
+  if (!useOnScreenInput) {
+    FpsPlayer* p = getComponentInParent<FpsPlayer>();
+    if (!p) p = engine().findObjectOfType<FpsPlayer>();
+    FpsInput* in = p && p->acceptsInput() ? p->input() : nullptr;
+    look = in ? Vec2{in->lookX, in->lookY} : Vec2{};
+  }
+  if (look.x == 0 && look.y == 0) return;
+  yaw += look.x * sensitivityX * time.timeScale;
+  pitch = std::clamp(pitch + look.y * sensitivityY * time.timeScale, minimumPitch, maximumPitch);
+  apply();
+}
+
+void CameraLook::apply() {
+  Object* yawObject = body ? body.get() : &object();
+  if (yawObject == &object()) {
+    transform().setLocalEulerAngles({-pitch, yaw, 0});
+  } else {
+    Vec3 e = yawObject->transform.localEulerAngles();
+    yawObject->transform.setLocalEulerAngles({e.x, yaw, e.z});
+    transform().setLocalEulerAngles({-pitch, 0, 0});
+  }
+  yawObject->transform.touch();
+  transform().touch();
+}
+
+void CameraLook::reflect(TypeBuilder<CameraLook>& t) {
+  t.field("aimingAllowed", &CameraLook::aimingAllowed)
+      .field("useOnScreenInput", &CameraLook::useOnScreenInput)
+      .field("onScreenLook", &CameraLook::onScreenLook)
+      .field("sensitivityX", &CameraLook::sensitivityX)
+      .field("sensitivityY", &CameraLook::sensitivityY)
+      .field("minimumPitch", &CameraLook::minimumPitch)
+      .field("maximumPitch", &CameraLook::maximumPitch)
+      .field("body", &CameraLook::body)
+      .field("yaw", &CameraLook::yaw)
+      .field("pitch", &CameraLook::pitch)
+      .op("allowAiming", &CameraLook::allowAiming)
+      .op("setPointer", &CameraLook::setPointer)
+      .op("setSensitivity", &CameraLook::setSensitivity);
+}
+
+CD_COMPONENT(CameraLook);
+
+}  // namespace cd

@@ -1,0 +1,115 @@
+#include "platform/fps/fps_player.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/engine.h"
+
+namespace cd {
+
+FpsInput* FpsPlayer::input() const {
+  Component* c = input_.get();
+  return c ? dynamic_cast<FpsInput*>(c) : nullptr;
+}
+
+void FpsPlayer::onStart() {
+  // A map restarted from the pause menu arrives with the game stopped; playing resumes here.
+  engine().setTimeScale(1);
+  for (const auto& c : object().components()) {
+    if (dynamic_cast<FpsInput*>(c.get())) {
+      input_ = c.get();
+      break;
+    }
+  }
+}
+
+void FpsPlayer::onUpdate() {
+  FpsInput* in = input();
+  bool wanted = allowBulletTime && in && in->bulletTimePress;
+  if (wanted != bulletTime_) setBulletTime(wanted);
+}
+
+void FpsPlayer::onDisable() {
+  // A player parked while riding must not leave the world in slow motion.
+  if (bulletTime_) setBulletTime(false);
+}
+
+void FpsPlayer::setBulletTime(bool on) {
+  Engine& e = engine();
+  if (on) {
+    e.setTimeScale(bulletTimeScale);
+  } else if (e.time().timeScale == std::max(0.0f, bulletTimeScale)) {
+    // Only undo our own slow-down: a pause that came meanwhile keeps the game stopped.
+    e.setTimeScale(1);
+  }
+  bulletTime_ = on;
+}
+
+void FpsPlayer::applyDamage(float amount, Ref<Object> attacker, bool melee) {
+  if (dead_ || !std::isfinite(amount) || amount < 0) return;
+  lastAttacker_ = attacker;
+  lastHitMelee_ = melee;
+  hitPoints = std::max(0.0f, hitPoints - amount);
+  if (onHealthChanged) onHealthChanged(hitPoints);
+  // The hook may have restarted or removed us; only a player still standing can fall.
+  if (!dead_ && hitPoints < 1) die();
+}
+
+void FpsPlayer::die() {
+  dead_ = true;
+  if (onDied) onDied();
+  if (isActiveAndEnabled()) startSequence(dropView());
+}
+
+Sequence FpsPlayer::dropView() {
+  Ref<Object> target = view ? view : Ref<Object>(&object());
+  Object* v = target.get();
+  if (!v) co_return;
+  float startY = v->transform.localPosition.y;
+  float endY = startY - deathViewDrop;
+  double elapsed = 0;
+  while (elapsed < deathViewDropTime) {
+    co_await nextFrame();
+    v = target.get();
+    if (!v) co_return;
+    elapsed += engine().time().deltaTime;
+    float t = deathViewDropTime > 0 ? clamp01(static_cast<float>(elapsed / deathViewDropTime)) : 1.0f;
+    v->transform.localPosition.y = lerp(startY, endY, t);
+    v->transform.touch();
+  }
+  if ((v = target.get())) {
+    v->transform.localPosition.y = endY;
+    v->transform.touch();
+  }
+}
+
+void FpsPlayer::showPickupReticle(const std::string& itemName) {
+  bool changed = !pickupReticle_ || itemName != lastItemName_;
+  pickupReticle_ = true;
+  lastItemName_ = itemName;
+  if (changed && onReticleChanged) onReticleChanged(true, lastItemName_);
+}
+
+void FpsPlayer::showAimReticle() {
+  if (!pickupReticle_) return;
+  pickupReticle_ = false;
+  if (onReticleChanged) onReticleChanged(false, lastItemName_);
+}
+
+void FpsPlayer::reflect(TypeBuilder<FpsPlayer>& t) {
+  t.field("hitPoints", &FpsPlayer::hitPoints)
+      .field("maximumHitPoints", &FpsPlayer::maximumHitPoints)
+      .field("allowBulletTime", &FpsPlayer::allowBulletTime)
+      .field("bulletTimeScale", &FpsPlayer::bulletTimeScale)
+      .field("view", &FpsPlayer::view)
+      .field("deathViewDrop", &FpsPlayer::deathViewDrop)
+      .field("deathViewDropTime", &FpsPlayer::deathViewDropTime)
+      .field("restarting", &FpsPlayer::restarting)
+      .op("applyDamage", &FpsPlayer::applyDamage)
+      .op("dead", &FpsPlayer::dead)
+      .op("bulletTimeActive", &FpsPlayer::bulletTimeActive);
+}
+
+CD_COMPONENT(FpsPlayer);
+
+}  // namespace cd

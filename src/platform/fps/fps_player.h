@@ -1,0 +1,80 @@
+#pragma once
+// The first-person kit's player: hit points, death, the slow-motion ("bullet time") switch and
+// the reticle. Walking, aiming and firing live in their own components on the same object and
+// ask the player whether it takes input right now.
+//
+// The kit knows nothing of the game. The game hears about the player through the hooks below,
+// and provides the player's input by putting a component that also derives from FpsInput on the
+// player's object.
+#include <functional>
+#include <string>
+
+#include "platform/engine/object.h"
+#include "platform/engine/sequence.h"
+#include "platform/fps/fps_input.h"
+
+namespace cd {
+
+class FpsPlayer : public Component {
+ public:
+  // ---- set by the scene author ----
+  float hitPoints = 100;         // 100 is full health
+  float maximumHitPoints = 100;
+  bool allowBulletTime = true;   // whether bulletTimePress slows the game down
+  float bulletTimeScale = 0.35f; // time scale while slowed
+  Ref<Object> view;              // the camera rig; the player's own object when empty
+  float deathViewDrop = 1.4f;    // how far the view sinks when the player dies, in metres
+  float deathViewDropTime = 0.6f;
+
+  // True while the player restarts the map; the input bridge holds no shot across it.
+  bool restarting = false;
+
+  // ---- hooks set by the game ----
+  // Remaining hit points after every hit that landed.
+  std::function<void(float)> onHealthChanged;
+  // The player has just died (after the last health report).
+  std::function<void()> onDied;
+  // The reticle switched: true with the item's name when the use ray rests on an item, false
+  // with the last item's name when it switches back to the aiming reticle.
+  std::function<void(bool, const std::string&)> onReticleChanged;
+
+  // A hit of `amount` hit points. Negative or non-finite amounts are ignored, and so is anything
+  // that hits a player who is already dead.
+  void applyDamage(float amount, Ref<Object> attacker, bool melee);
+
+  bool dead() const { return dead_; }
+  // Walker, weapons and look read input only while this holds.
+  bool acceptsInput() const { return !dead_ && !restarting; }
+  bool bulletTimeActive() const { return bulletTime_; }
+  Object* lastAttacker() const { return lastAttacker_.get(); }
+  bool lastHitWasMelee() const { return lastHitMelee_; }
+
+  // The input source on this object, taken at first activation (null when there is none).
+  FpsInput* input() const;
+
+  // Reticle switching, for the use ray.
+  void showPickupReticle(const std::string& itemName);
+  void showAimReticle();
+  bool pickupReticleShown() const { return pickupReticle_; }
+
+  void onStart() override;
+  void onUpdate() override;
+  void onDisable() override;
+
+  static void reflect(TypeBuilder<FpsPlayer>& t);
+
+ private:
+  void die();
+  void setBulletTime(bool on);
+  Sequence dropView();
+
+  Ref<Component> input_;
+  Ref<Object> lastAttacker_;
+  bool lastHitMelee_ = false;
+  bool dead_ = false;
+  bool bulletTime_ = false;
+  bool pickupReticle_ = false;
+  std::string lastItemName_;
+};
+
+}  // namespace cd

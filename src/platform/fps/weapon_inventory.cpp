@@ -1,0 +1,121 @@
+#include "platform/fps/weapon_inventory.h"
+
+#include "platform/engine/engine.h"
+#include "platform/fps/fps_player.h"
+
+namespace cd {
+
+FpsWeapon* WeaponInventory::weaponAt(int index) const {
+  if (index < 0 || index >= weaponCount()) return nullptr;
+  return weapons[static_cast<size_t>(index)].get();
+}
+
+void WeaponInventory::onCreate() {
+  // A weapon is known by its place in the list; pickups match on that number.
+  for (int i = 0; i < weaponCount(); ++i)
+    if (FpsWeapon* w = weaponAt(i)) w->weaponNumber = i;
+  recountWeapons();
+}
+
+void WeaponInventory::onStart() {
+  if (!player) {
+    player = getComponentInParent<FpsPlayer>();
+    if (!player) player = engine().findObjectOfType<FpsPlayer>();
+  }
+  FpsWeapon* held = currentWeaponState();
+  if (!held || !held->owned) {
+    for (int i = 0; i < weaponCount(); ++i)
+      if (FpsWeapon* w = weaponAt(i); w && w->owned) {
+        currentWeapon = i;
+        break;
+      }
+  }
+  showOnly(currentWeapon);
+}
+
+void WeaponInventory::onDisable() { switching_ = false; }
+
+void WeaponInventory::showOnly(int index) {
+  for (int i = 0; i < weaponCount(); ++i) {
+    FpsWeapon* w = weaponAt(i);
+    if (!w) continue;
+    bool show = i == index && w->owned;
+    if (w->object().activeSelf() != show) w->object().setActive(show);
+  }
+}
+
+void WeaponInventory::selectWeapon(int index) {
+  // A newer choice replaces a selection still under way.
+  stopAllSequences();
+  startSequence(selectWeaponSequence(index));
+}
+
+Sequence WeaponInventory::selectWeaponSequence(int index) {
+  FpsWeapon* w = weaponAt(index);
+  if (!w || !w->owned) co_return;
+  bool alreadyInHand = index == currentWeapon && w->object().activeSelf() && !switching_;
+  currentWeapon = index;
+  showOnly(index);
+  if (alreadyInHand) co_return;
+  switching_ = true;
+  co_await waitSeconds(drawTime);
+  switching_ = false;
+}
+
+void WeaponInventory::selectNextWeapon() {
+  int n = weaponCount();
+  for (int step = 1; step < n; ++step) {
+    int i = ((currentWeapon + step) % n + n) % n;
+    if (FpsWeapon* w = weaponAt(i); w && w->owned) {
+      selectWeapon(i);
+      return;
+    }
+  }
+}
+
+void WeaponInventory::dropWeapon(int index) {
+  FpsWeapon* w = weaponAt(index);
+  if (!w || !w->owned || !w->droppable) return;
+  w->owned = false;
+  if (!w->noPickupOnDrop && w->dropPrefab) {
+    // The pickup lands a step in front of the player.
+    const Transform& from = player ? player->transform() : transform();
+    engine().instantiate(*w->dropPrefab.get(), from.position() + from.forward() * 1.0f, from.rotation());
+  }
+  w->noPickupOnDrop = false;
+  recountWeapons();
+  if (index != currentWeapon) return;
+  showOnly(-1);
+  for (int i = 0; i < weaponCount(); ++i)
+    if (FpsWeapon* other = weaponAt(i); other && other->owned) {
+      selectWeapon(i);
+      return;
+    }
+}
+
+int WeaponInventory::recountWeapons() {
+  int n = 0;
+  for (const auto& ref : weapons)
+    if (FpsWeapon* w = ref.get(); w && w->owned && w->countsTowardLimit) ++n;
+  totalWeapons = n;
+  return n;
+}
+
+void WeaponInventory::reflect(TypeBuilder<WeaponInventory>& t) {
+  t.field("weapons", &WeaponInventory::weapons)
+      .field("grenade", &WeaponInventory::grenade)
+      .field("currentWeapon", &WeaponInventory::currentWeapon)
+      .field("maxWeapons", &WeaponInventory::maxWeapons)
+      .field("totalWeapons", &WeaponInventory::totalWeapons)
+      .field("drawTime", &WeaponInventory::drawTime)
+      .field("player", &WeaponInventory::player)
+      .op("selectWeapon", &WeaponInventory::selectWeapon)
+      .op("selectNextWeapon", &WeaponInventory::selectNextWeapon)
+      .op("dropWeapon", &WeaponInventory::dropWeapon)
+      .op("recountWeapons", &WeaponInventory::recountWeapons)
+      .op("ready", &WeaponInventory::ready);
+}
+
+CD_COMPONENT(WeaponInventory);
+
+}  // namespace cd

@@ -1,0 +1,67 @@
+#include "platform/touch/touch_joystick.h"
+
+#include <cmath>
+
+#include "platform/engine/engine.h"
+
+namespace cd {
+
+void TouchJoystick::setActivated(bool on) {
+  activated = on;
+  if (!on) release();
+}
+
+void TouchJoystick::onPointerDown(const PointerEvent& e) {
+  if (!activated || !isActiveAndEnabled() || held()) return;
+  pointerId_ = e.pointerId;
+  centre_ = e.position;
+  follow(e.position);
+}
+
+void TouchJoystick::onDrag(const PointerEvent& e) {
+  if (e.pointerId != pointerId_) return;
+  if (!activated || !isActiveAndEnabled()) return release();
+  follow(e.position);
+}
+
+void TouchJoystick::onPointerUp(const PointerEvent& e) {
+  if (e.pointerId == pointerId_) release();
+}
+
+void TouchJoystick::follow(Vec2 position) {
+  // Screen y grows downwards; pushing the stick up means forward.
+  Vec2 d{position.x - centre_.x, centre_.y - position.y};
+  float r = radius > 0 ? radius : 1;
+  Vec2 v = d * (1.0f / r);
+  float len = v.length();
+  if (len > 1) v = v * (1.0f / len);
+  horizontalValue = v.x;
+  verticalValue = v.y;
+  if (Object* k = knob.get()) {
+    k->transform.localPosition = {v.x * r, v.y * r, 0};
+    k->transform.touch();
+  }
+}
+
+void TouchJoystick::release() {
+  pointerId_ = -1;
+  horizontalValue = 0;
+  verticalValue = 0;
+  if (Object* k = knob.get()) {
+    k->transform.localPosition = {};
+    k->transform.touch();
+  }
+}
+
+void TouchJoystick::reflect(TypeBuilder<TouchJoystick>& t) {
+  t.field("horizontalValue", &TouchJoystick::horizontalValue)
+      .field("verticalValue", &TouchJoystick::verticalValue)
+      .field("activated", &TouchJoystick::activated)
+      .field("radius", &TouchJoystick::radius)
+      .field("knob", &TouchJoystick::knob)
+      .op("setActivated", &TouchJoystick::setActivated);
+}
+
+CD_COMPONENT(TouchJoystick);
+
+}  // namespace cd
