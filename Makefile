@@ -1,0 +1,59 @@
+# Commando Drop — the everyday commands. CMake presets do the real work (CMakePresets.json);
+# this file only strings them together so that a fresh clone needs nothing but `make run`.
+#
+#   make run     install what is missing, build, start the game (ARGS="--seed 7" passes flags)
+#   make test    install, build, run every test
+#   make bench   optimised build of the benchmarks, then run them (BENCH_ARGS passes flags)
+#   make asan    AddressSanitizer + UBSan build, then every test under it
+#   make clean   remove the preset build folders
+
+.DEFAULT_GOAL := run
+SHELL := /bin/bash
+
+# Small machines have 2 cores and little memory; never more than 4 compile or test jobs.
+JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ "$$n" -gt 4 ] && n=4; echo $$n)
+
+BUILD_DIR   := build
+ASAN_DIR    := build-asan
+RELEASE_DIR := build-release
+
+ARGS ?=
+BENCH_ARGS ?=
+
+SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+                 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+.PHONY: run test bench asan clean deps build
+
+deps:
+	@scripts/install-deps
+
+# Configure once; later builds re-run CMake by themselves when a CMakeLists.txt changes.
+$(BUILD_DIR)/build.ninja: | deps
+	cmake --preset default
+
+$(ASAN_DIR)/build.ninja: | deps
+	cmake --preset asan
+
+$(RELEASE_DIR)/build.ninja: | deps
+	cmake --preset release
+
+build: deps $(BUILD_DIR)/build.ninja
+	cmake --build --preset default -j $(JOBS)
+
+run: build
+	./$(BUILD_DIR)/commando $(ARGS)
+
+test: build
+	ctest --preset default -j $(JOBS)
+
+bench: deps $(RELEASE_DIR)/build.ninja
+	cmake --build --preset release -j $(JOBS) --target commando_bench
+	./$(RELEASE_DIR)/commando_bench $(BENCH_ARGS)
+
+asan: deps $(ASAN_DIR)/build.ninja
+	cmake --build --preset asan -j $(JOBS)
+	$(SANITIZER_ENV) ctest --preset asan -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(RELEASE_DIR)
