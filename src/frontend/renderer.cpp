@@ -1,0 +1,353 @@
+#include "frontend/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <epoxy/gl.h>
+
+#include "frontend/gl_math.h"
+#include "frontend/primitive_mesh.h"
+#include "platform/engine/engine.h"
+#include "platform/services/log.h"
+#include "platform/ui/sprite.h"
+#include "platform/ui/ui_system.h"
+#include "platform/ui/widgets.h"
+
+namespace cd::gfx {
+
+namespace {
+
+constexpr int kMaxLights = 4;
+
+const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+out vec3 vNormal;
+out vec3 vWorld;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+const char* kMeshFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec3 vWorld;
+uniform vec4 uColor;
+uniform vec3 uAmbient;
+uniform int uLightCount;
+uniform vec3 uLightDirection[4];
+uniform vec3 uLightColor[4];
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform vec3 uEye;
+out vec4 fragColor;
+void main() {
+  vec3 n = normalize(vNormal);
+  vec3 light = uAmbient;
+  for (int i = 0; i < uLightCount; ++i) light += uLightColor[i] * max(dot(n, -uLightDirection[i]), 0.0);
+  vec3 c = uColor.rgb * light;
+  if (uFog == 1) {
+    float d = length(vWorld - uEye) * uFogDensity;
+    c = mix(uFogColor, c, exp(-d * d));
+  }
+  fragColor = vec4(c, uColor.a);
+}
+)";
+
+const char* kUiVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+uniform vec2 uScreen;
+out vec2 vUv;
+void main() {
+  vUv = aUv;
+  gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* kUiFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform int uTextured;
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() {
+  vec4 t = uTextured == 1 ? texture(uTexture, vUv) : vec4(1.0);
+  fragColor = t * uColor;
+}
+)";
+
+unsigned compile(GLenum kind, const char* source, std::string& error) {
+  GLuint s = glCreateShader(kind);
+  glShaderSource(s, 1, &source, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    error = std::string("shader does not compile: ") + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+unsigned link(const char* vertex, const char* fragment, std::string& error) {
+  GLuint vs = compile(GL_VERTEX_SHADER, vertex, error);
+  if (!vs) return 0;
+  GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, error);
+  if (!fs) {
+    glDeleteShader(vs);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, vs);
+  glAttachShader(p, fs);
+  glLinkProgram(p);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    error = std::string("shaders do not link: ") + log;
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+GLint at(unsigned program, const char* name) { return glGetUniformLocation(program, name); }
+
+Color tint(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+}  // namespace
+
+Renderer::~Renderer() {
+  for (Mesh& m : meshes_) {
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteVertexArrays(1, &m.vao);
+  }
+  glDeleteBuffers(1, &quadVbo_);
+  glDeleteVertexArrays(1, &quadVao_);
+  for (auto& [sprite, tex] : sprites_) glDeleteTextures(1, &tex);
+  if (meshProgram_) glDeleteProgram(meshProgram_);
+  if (uiProgram_) glDeleteProgram(uiProgram_);
+}
+
+bool Renderer::init(std::string& error) {
+  meshProgram_ = link(kMeshVertex, kMeshFragment, error);
+  if (!meshProgram_) return false;
+  uiProgram_ = link(kUiVertex, kUiFragment, error);
+  if (!uiProgram_) return false;
+
+  for (int i = 0; i < 5; ++i) {
+    auto vertices = buildPrimitive(PrimitiveType(i));
+    Mesh& m = meshes_[i];
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(MeshVertex)), vertices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    m.count = int(vertices.size());
+  }
+
+  glGenVertexArrays(1, &quadVao_);
+  glGenBuffers(1, &quadVbo_);
+  glBindVertexArray(quadVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+  glBufferData(GL_ARRAY_BUFFER, 16 * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
+  glBindVertexArray(0);
+  return glGetError() == GL_NO_ERROR || (error = "the graphics driver refused the meshes", false);
+}
+
+void Renderer::draw(Engine& engine, int width, int height) {
+  glViewport(0, 0, width, height);
+  drawScene(engine, width, height);
+  drawUi(engine, width, height);
+  text_.endFrame();
+  if (!toldTextError_ && !text_.error().empty()) {
+    Log::error("Text cannot be drawn: " + text_.error());
+    toldTextError_ = true;
+  }
+}
+
+void Renderer::drawScene(Engine& engine, int width, int height) {
+  Camera* camera = Camera::active(engine);
+  Color bg = camera ? camera->backgroundColor : Color::black();
+  glClearColor(bg.r, bg.g, bg.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!camera || width <= 0 || height <= 0) return;
+
+  // Shapes are closed, so the depth test alone hides their far sides; culling would have to
+  // agree with the handedness flip in the view matrix for no visible gain.
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glUseProgram(meshProgram_);
+
+  const Transform& ct = camera->transform();
+  Vec3 eye = ct.position();
+  Mat4 viewProjection =
+      perspective(camera->fieldOfView, float(width) / float(height), camera->nearClipPlane, camera->farClipPlane) *
+      lookFrom(eye, ct.rotation());
+  glUniformMatrix4fv(at(meshProgram_, "uViewProjection"), 1, GL_FALSE, viewProjection.m);
+  glUniform3f(at(meshProgram_, "uEye"), eye.x, eye.y, eye.z);
+
+  RenderSettings defaults;
+  RenderSettings* found = engine.findObjectOfType<RenderSettings>();
+  const RenderSettings& settings = found && found->isActiveAndEnabled() ? *found : defaults;
+  glUniform3f(at(meshProgram_, "uAmbient"), settings.ambientColor.r, settings.ambientColor.g, settings.ambientColor.b);
+  glUniform1i(at(meshProgram_, "uFog"), settings.fog ? 1 : 0);
+  glUniform3f(at(meshProgram_, "uFogColor"), settings.fogColor.r, settings.fogColor.g, settings.fogColor.b);
+  glUniform1f(at(meshProgram_, "uFogDensity"), settings.fogDensity);
+
+  float directions[kMaxLights * 3] = {}, colors[kMaxLights * 3] = {};
+  int lights = 0;
+  for (Light* l : engine.findObjectsOfType<Light>()) {
+    if (!l->isActiveAndEnabled() || lights == kMaxLights) continue;
+    Vec3 d = l->transform().forward().normalized();
+    directions[lights * 3 + 0] = d.x;
+    directions[lights * 3 + 1] = d.y;
+    directions[lights * 3 + 2] = d.z;
+    colors[lights * 3 + 0] = l->color.r * l->intensity;
+    colors[lights * 3 + 1] = l->color.g * l->intensity;
+    colors[lights * 3 + 2] = l->color.b * l->intensity;
+    ++lights;
+  }
+  glUniform1i(at(meshProgram_, "uLightCount"), lights);
+  glUniform3fv(at(meshProgram_, "uLightDirection"), kMaxLights, directions);
+  glUniform3fv(at(meshProgram_, "uLightColor"), kMaxLights, colors);
+
+  for (MeshRenderer* r : engine.findObjectsOfType<MeshRenderer>()) {
+    if (!r->isActiveAndEnabled()) continue;
+    const Transform& t = r->transform();
+    Vec3 scale = t.lossyScale();
+    Mat4 model = trs(t.position(), t.rotation(), scale);
+    Mat3 normals = normalMatrix(t.rotation(), scale);
+    glUniformMatrix4fv(at(meshProgram_, "uModel"), 1, GL_FALSE, model.m);
+    glUniformMatrix3fv(at(meshProgram_, "uNormalMatrix"), 1, GL_FALSE, normals.m);
+    glUniform4f(at(meshProgram_, "uColor"), r->color.r, r->color.g, r->color.b, r->color.a);
+    const Mesh& m = meshes_[int(r->primitive)];
+    glBindVertexArray(m.vao);
+    glDrawArrays(GL_TRIANGLES, 0, m.count);
+  }
+  glBindVertexArray(0);
+}
+
+void Renderer::quad(const UiRect& rect, Color color, unsigned texture, float u0, float v0, float u1, float v1) {
+  float x0 = rect.x, y0 = rect.y, x1 = rect.xMax(), y1 = rect.yMax();
+  const float vertices[16] = {x0, y0, u0, v0, x1, y0, u1, v0, x0, y1, u0, v1, x1, y1, u1, v1};
+  glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof vertices, vertices);
+  glUniform4f(at(uiProgram_, "uColor"), color.r, color.g, color.b, color.a);
+  glUniform1i(at(uiProgram_, "uTextured"), texture ? 1 : 0);
+  if (texture) glBindTexture(GL_TEXTURE_2D, texture);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+unsigned Renderer::spriteTexture(const Sprite* sprite) {
+  if (!sprite || sprite->width <= 0 || sprite->height <= 0 ||
+      sprite->pixels.size() < size_t(sprite->width) * size_t(sprite->height) * 4)
+    return 0;
+  auto it = sprites_.find(sprite);
+  if (it != sprites_.end()) return it->second;
+  GLuint tex = 0;
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sprite->width, sprite->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               sprite->pixels.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return sprites_[sprite] = tex;
+}
+
+void Renderer::drawUi(Engine& engine, int width, int height) {
+  UiSystem* ui = engine.system<UiSystem>();
+  if (!ui) return;
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(uiProgram_);
+  glUniform2f(at(uiProgram_, "uScreen"), float(width), float(height));
+  glUniform1i(at(uiProgram_, "uTexture"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(quadVao_);
+
+  auto drawText = [&](const std::string& s, int pixelSize, TextAlignment alignment, const UiRect& r, Color c,
+                      bool wrap) {
+    int column = int(alignment) % 3, row = int(alignment) / 3;
+    TextAlign align = column == 0 ? TextAlign::Left : column == 1 ? TextAlign::Center : TextAlign::Right;
+    const TextTexture* t = text_.get(s, pixelSize, wrap ? int(std::lround(r.width)) : 0, align);
+    if (!t) return;
+    float x = r.x + (r.width - float(t->width)) * 0.5f * float(column);
+    float y = r.y + (r.height - float(t->height)) * 0.5f * float(row);
+    quad({std::round(x), std::round(y), float(t->width), float(t->height)}, c, t->texture);
+  };
+
+  for (const UiDrawItem& item : ui->drawList()) {
+    if (auto* image = dynamic_cast<Image*>(item.graphic)) {
+      Color c = image->color;
+      // A button tints the image on its own object, greyed out while it cannot be pressed.
+      if (auto* button = item.object->getComponent<Button>(); button && button->enabled())
+        c = tint(c, button->isInteractable() ? button->normalColor : button->disabledColor);
+      c.a *= item.alpha;
+      UiRect r = item.rect;
+      float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+      if (image->imageType == ImageType::Filled) {
+        float f = image->fillAmount();
+        if (image->fillMethod == FillMethod::Horizontal) {
+          r.width *= f;
+          u1 = f;
+        } else if (image->fillMethod == FillMethod::Vertical) {
+          r.y += r.height * (1 - f);
+          r.height *= f;
+          v0 = 1 - f;
+        }
+      }
+      if (r.width <= 0 || r.height <= 0 || c.a <= 0) continue;
+      quad(r, c, spriteTexture(image->activeSprite().get()), u0, v0, u1, v1);
+    } else if (auto* text = dynamic_cast<Text*>(item.graphic)) {
+      Color c = text->color;
+      c.a *= item.alpha;
+      if (c.a <= 0) continue;
+      int pixels = int(std::lround(float(text->fontSize) * ui->scaleFactor()));
+      drawText(text->text, pixels, text->alignment, item.rect, c, true);
+    }
+  }
+
+  // The immediate-mode elements sit above every canvas, at their own fixed pixel sizes.
+  for (const GuiItem& g : ui->guiItems()) {
+    if (g.kind == GuiItem::Kind::Button) {
+      quad(g.rect, {0.25f, 0.25f, 0.25f, 0.85f});
+      drawText(g.text, 16, TextAlignment::MiddleCenter, g.rect, Color::white(), false);
+    } else {
+      drawText(g.text, 16, TextAlignment::MiddleLeft, g.rect, Color::white(), false);
+    }
+  }
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+}
+
+}  // namespace cd::gfx

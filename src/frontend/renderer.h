@@ -1,0 +1,53 @@
+#pragma once
+// Draws one frame of the running scene into the current OpenGL 3.3 core context: the active
+// camera's view of every MeshRenderer, lit by the scene's directional lights, and the widgets and
+// immediate-mode elements of the UI system on top. It reads the scene, never changes it.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "frontend/text_cache.h"
+#include "platform/render/render_components.h"
+
+namespace cd {
+class Engine;
+class Sprite;
+struct UiRect;
+}  // namespace cd
+
+namespace cd::gfx {
+
+class Renderer {
+ public:
+  Renderer() = default;
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Compiles the shaders and uploads the shapes. Needs a current context; says what failed.
+  bool init(std::string& error);
+  // The whole frame at this drawable size (pixels), the UI laid out at the same size.
+  void draw(Engine& engine, int width, int height);
+
+  TextCache& text() { return text_; }
+
+ private:
+  struct Mesh {
+    unsigned vao = 0, vbo = 0;
+    int count = 0;
+  };
+  void drawScene(Engine& engine, int width, int height);
+  void drawUi(Engine& engine, int width, int height);
+  void quad(const UiRect& rect, Color color, unsigned texture = 0, float u0 = 0, float v0 = 0, float u1 = 1,
+            float v1 = 1);
+  unsigned spriteTexture(const Sprite* sprite);
+
+  unsigned meshProgram_ = 0, uiProgram_ = 0;
+  Mesh meshes_[5];
+  unsigned quadVao_ = 0, quadVbo_ = 0;
+  std::map<const Sprite*, unsigned> sprites_;
+  TextCache text_;
+  bool toldTextError_ = false;
+};
+
+}  // namespace cd::gfx
