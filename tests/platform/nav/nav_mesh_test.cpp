@@ -1,0 +1,198 @@
+#include "platform/nav/nav_mesh.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/nav/nav_mesh_agent.h"
+#include "platform/physics/scene_fixture.h"
+#include "platform/services/log.h"
+
+using namespace cd;
+
+namespace {
+
+// A 30 x 30 m yard with a 10 m wall across the middle, and a patch of mud (area 1) off to the
+// north, reached by no path.
+std::string yard(float wallX = 0) {
+  return R"({"objects":[
+    {"name":"Ground","components":[{"type":"BoxCollider","size":[30,1,30],"center":[0,-0.5,0],"navigationStatic":true}]},
+    {"name":"Wall","position":[)" + std::to_string(wallX) + R"(,1,0],"components":[{"type":"BoxCollider","size":[10,2,1],"navigationStatic":true}]},
+    {"name":"Mud","position":[0,0,40],"components":[{"type":"BoxCollider","size":[6,1,6],"center":[0,-0.5,0],
+      "navigationStatic":true,"navigationArea":1}]},
+    {"name":"Crate","position":[8,0.5,8],"components":[{"type":"BoxCollider"},{"type":"Rigidbody"}]},
+    {"name":"Guard","position":[0,0,-6],"components":[{"type":"NavMeshAgent"}]}]})";
+}
+
+// The navmesh floats a little above the ground it was baked from; compare across only.
+float flatDistance(Vec3 a, Vec3 b) { return Vec3::distance({a.x, 0, a.z}, {b.x, 0, b.z}); }
+
+struct Navigation : cd::testing::SceneFixture {
+  std::filesystem::path cacheDir;
+  std::vector<std::string> warnings;
+  Log::Sink previous;
+
+  void SetUp() override {
+    cacheDir = std::filesystem::path(::testing::TempDir()) /
+               ("navcache-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(cacheDir);
+    NavMeshCache::clearMemory();
+    previous = Log::setRecorder([this](const LogLine& l) {
+      if (l.level >= LogLevel::Warning) warnings.push_back(l.text);
+    });
+    SceneFixture::SetUp();
+    nav().cache().setDirectory(cacheDir);
+  }
+  void TearDown() override {
+    SceneFixture::TearDown();
+    Log::setRecorder(previous);
+    std::filesystem::remove_all(cacheDir);
+  }
+  NavMesh& nav() { return *engine->system<NavMesh>(); }
+  // A fresh engine, as a later run of the game would have.
+  void restart() {
+    engine.reset();
+    engine = std::make_unique<Engine>(options());
+    nav().cache().setDirectory(cacheDir);
+  }
+};
+
+TEST_F(Navigation, AgentWalksRoundTheWallWhileItsRemainingDistanceShrinks) {
+  load(yard());
+  auto& guard = component<NavMeshAgent>("/Guard");
+  ASSERT_TRUE(guard.setDestination({0, 0, 6}));
+  EXPECT_NEAR(guard.destination().x, 0, 1e-3);
+  EXPECT_NEAR(guard.destination().z, 6, 1e-3);
+  run(0.2);
+  ASSERT_TRUE(guard.hasPath());
+  EXPECT_FALSE(guard.pathPending());
+  float remaining = guard.remainingDistance();
+  EXPECT_GT(remaining, 13.0f);  // further than the 12 m straight through the wall
+  bool sawSpeed = false;
+  for (int second = 0; second < 10 && guard.remainingDistance() > 0.05f; ++second) {
+    for (int i = 0; i < 50; ++i) {
+      run(0.02);
+      Vec3 p = object("/Guard").transform.position();
+      ASSERT_FALSE(std::abs(p.x) < 5 && std::abs(p.z) < 0.5f) << "walked through the wall at " << p.x << "," << p.z;
+      sawSpeed = sawSpeed || guard.velocity().length() > 3.0f;
+    }
+    float now = guard.remainingDistance();
+    EXPECT_LT(now, remaining) << "after " << second + 1 << " s";
+    remaining = now;
+  }
+  EXPECT_TRUE(sawSpeed);
+  EXPECT_LT(Vec3::distance(object("/Guard").transform.position(), {0, 0, 6}), 0.3f);
+  EXPECT_EQ(nav().bakeCount(), 1);
+}
+
+TEST_F(Navigation, StoppingResumingWarpingAndStoppingDistance) {
+  load(yard());
+  auto& guard = component<NavMeshAgent>("/Guard");
+  Object& body = object("/Guard");
+  guard.setDestination({10, 0, -6});
+  run(1.0);
+  guard.stop();
+  run(1.0);  // it brakes, then stands
+  Vec3 held = body.transform.position();
+  run(1.0);
+  EXPECT_LT(Vec3::distance(body.transform.position(), held), 1e-3f);
+  EXPECT_LT(guard.velocity().length(), 1e-3f);
+  guard.resume();
+  guard.stoppingDistance = 2.0f;
+  run(5.0);
+  float left = flatDistance(body.transform.position(), {10, 0, -6});
+  EXPECT_GT(left, 1.6f);
+  EXPECT_LT(left, 2.4f);
+  EXPECT_TRUE(guard.warp({-10, 3, 10}));  // dropped onto the ground below
+  EXPECT_NEAR(body.transform.position().y, 0.0f, 0.3f);
+  EXPECT_FALSE(guard.hasPath());
+  body.transform.setPosition({-10, 0, -10});  // moved by hand: the agent goes along
+  run(0.1);
+  EXPECT_LT(flatDistance(body.transform.position(), {-10, 0, -10}), 0.05f);
+}
+
+TEST_F(Navigation, SamplePositionFindsTheNearestPointWithinRadiusAndArea) {
+  load(yard());
+  struct Case {
+    const char* what;
+    Vec3 point;
+    float radius;
+    uint32_t mask;
+    bool found;
+    float distance;
+    int area;
+  };
+  const Case cases[] = {
+      {"above the ground", {3, 0.5f, 3}, 1, kAllAreas, true, 0.5f, 0},
+      {"off the edge, within reach", {20, 0, -5}, 7, kAllAreas, true, 5.8f, 0},
+      {"off the edge, out of reach", {20, 0, -5}, 5, kAllAreas, false, 0, 0},
+      {"mud, when mud is allowed", {0, 0.5f, 40}, 1, 1u << 1, true, 0.5f, 1},
+      {"mud, when only ground is allowed", {0, 0.5f, 40}, 1, 1u << 0, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    auto hit = nav().samplePosition(c.point, c.radius, c.mask);
+    ASSERT_EQ(hit.has_value(), c.found) << c.what;
+    if (!hit) continue;
+    EXPECT_NEAR(hit->distance, c.distance, 0.25f) << c.what;
+    EXPECT_EQ(hit->area, c.area) << c.what;
+  }
+}
+
+TEST_F(Navigation, AnUnchangedLevelLoadsItsNavmeshFromTheCache) {
+  load(yard());
+  ASSERT_TRUE(nav().ensureBaked());
+  EXPECT_EQ(nav().source(), NavMeshSource::Baked);
+  uint64_t hash = nav().geometryHash();
+  ASSERT_TRUE(std::filesystem::exists(nav().cache().fileFor(hash)));
+
+  restart();
+  load(yard());
+  ASSERT_TRUE(nav().ensureBaked());
+  EXPECT_EQ(nav().source(), NavMeshSource::MemoryCache);
+  EXPECT_EQ(nav().bakeCount(), 0);
+
+  NavMeshCache::clearMemory();
+  restart();
+  load(yard());
+  ASSERT_TRUE(nav().ensureBaked());
+  EXPECT_EQ(nav().source(), NavMeshSource::DiskCache);
+  EXPECT_EQ(nav().bakeCount(), 0);
+  EXPECT_TRUE(nav().samplePosition({3, 0, 3}, 1));
+
+  // A moved wall is another level.
+  restart();
+  load(yard(4));
+  ASSERT_TRUE(nav().ensureBaked());
+  EXPECT_NE(nav().geometryHash(), hash);
+  EXPECT_EQ(nav().source(), NavMeshSource::Baked);
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
+}
+
+TEST_F(Navigation, ADamagedCacheFileIsIgnoredAndTheLevelBakesAgain) {
+  load(yard());
+  ASSERT_TRUE(nav().ensureBaked());
+  auto file = nav().cache().fileFor(nav().geometryHash());
+  for (const char* damage : {"truncated", "flipped"}) {
+    auto size = std::filesystem::file_size(file);
+    if (std::string(damage) == "truncated") {
+      std::filesystem::resize_file(file, size / 2);
+    } else {
+      std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+      f.seekg(std::streamoff(size - 10));
+      char c = char(f.get());
+      f.seekp(std::streamoff(size - 10));
+      f.put(char(~c));
+    }
+    NavMeshCache::clearMemory();
+    warnings.clear();
+    restart();
+    load(yard());
+    ASSERT_TRUE(nav().ensureBaked()) << damage;
+    EXPECT_EQ(nav().source(), NavMeshSource::Baked) << damage;
+    ASSERT_EQ(warnings.size(), 1u) << damage;
+    EXPECT_NE(warnings[0].find(file.string()), std::string::npos) << damage;
+  }
+}
+
+}  // namespace
