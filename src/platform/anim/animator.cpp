@@ -1,0 +1,169 @@
+#include "platform/anim/animator.h"
+
+#include <cmath>
+
+#include "platform/engine/engine.h"
+#include "platform/services/log.h"
+
+namespace cd {
+
+namespace {
+const char* kindName(AnimatorParameterType t) {
+  switch (t) {
+    case AnimatorParameterType::Float: return "float";
+    case AnimatorParameterType::Bool: return "bool";
+    case AnimatorParameterType::Trigger: return "trigger";
+  }
+  return "";
+}
+}  // namespace
+
+void Animator::prepare() const {
+  const AnimatorController* c = controller.get();
+  if (c == prepared_) return;
+  prepared_ = c;
+  values_.clear();
+  layers_.clear();
+  if (!c) return;
+  for (const auto& p : c->parameters) values_.push_back({p.defaultFloat, p.defaultBool});
+  for (const auto& l : c->layers) layers_.push_back({l.defaultState, 0});
+}
+
+void Animator::onEnable() { prepare(); }
+
+void Animator::onUpdate() { advance(float(engine().time().deltaTime)); }
+
+int Animator::parameter(const std::string& name, AnimatorParameterType type) const {
+  prepare();
+  if (!prepared_) return -1;
+  int i = prepared_->parameterIndex(name);
+  if (i < 0 || prepared_->parameters[size_t(i)].type != type) {
+    Log::warning(object().path() + ": Animator has no " + kindName(type) + " parameter \"" + name + "\"");
+    return -1;
+  }
+  return i;
+}
+
+void Animator::setFloat(std::string name, float value) {
+  if (int i = parameter(name, AnimatorParameterType::Float); i >= 0) values_[size_t(i)].number = value;
+}
+void Animator::setBool(std::string name, bool value) {
+  if (int i = parameter(name, AnimatorParameterType::Bool); i >= 0) values_[size_t(i)].on = value;
+}
+void Animator::setTrigger(std::string name) {
+  if (int i = parameter(name, AnimatorParameterType::Trigger); i >= 0) values_[size_t(i)].on = true;
+}
+void Animator::resetTrigger(std::string name) {
+  if (int i = parameter(name, AnimatorParameterType::Trigger); i >= 0) values_[size_t(i)].on = false;
+}
+float Animator::getFloat(std::string name) const {
+  int i = parameter(name, AnimatorParameterType::Float);
+  return i >= 0 ? values_[size_t(i)].number : 0.0f;
+}
+bool Animator::getBool(std::string name) const {
+  int i = parameter(name, AnimatorParameterType::Bool);
+  return i >= 0 && values_[size_t(i)].on;
+}
+
+void Animator::playOn(const std::string& stateName, int layer, float normalizedTime) {
+  prepare();
+  if (!prepared_ || layer < 0 || size_t(layer) >= layers_.size()) return;
+  const AnimatorLayer& l = prepared_->layers[size_t(layer)];
+  int s = l.stateIndex(stateName);
+  if (s < 0) {
+    Log::warning(object().path() + ": Animator has no state \"" + stateName + "\" on layer " + l.name);
+    return;
+  }
+  layers_[size_t(layer)] = {s, normalizedTime * l.states[size_t(s)].length};
+}
+
+std::string Animator::currentStateName(int layer) const {
+  prepare();
+  if (!prepared_ || layer < 0 || size_t(layer) >= layers_.size()) return {};
+  return prepared_->layers[size_t(layer)].states[size_t(layers_[size_t(layer)].state)].name;
+}
+
+float Animator::normalizedTime(int layer) const {
+  prepare();
+  if (!prepared_ || layer < 0 || size_t(layer) >= layers_.size()) return 0;
+  const LayerState& ls = layers_[size_t(layer)];
+  return ls.time / prepared_->layers[size_t(layer)].states[size_t(ls.state)].length;
+}
+
+bool Animator::holds(const AnimatorCondition& c) const {
+  const Value& v = values_[size_t(c.parameter)];
+  switch (c.mode) {
+    case AnimatorConditionMode::Greater: return v.number > c.threshold;
+    case AnimatorConditionMode::Less: return v.number < c.threshold;
+    case AnimatorConditionMode::Equals: return v.number == c.threshold;
+    case AnimatorConditionMode::NotEquals: return v.number != c.threshold;
+    case AnimatorConditionMode::True: return v.on;
+    case AnimatorConditionMode::False: return !v.on;
+    case AnimatorConditionMode::Trigger: return v.on;
+  }
+  return false;
+}
+
+bool Animator::exitReached(const AnimatorTransition& t, const AnimatorState& s, float before, float after) const {
+  if (!t.exitTime) return true;
+  float e = *t.exitTime;
+  // A looping state offers an exit below 1 once in every loop, as the time passes it.
+  if (s.loop && e < 1) return std::floor(after - e) > std::floor(before - e);
+  return after >= e;
+}
+
+void Animator::fire(const AnimatorTransition& t, LayerState& layer) {
+  for (const auto& c : t.conditions)
+    if (c.mode == AnimatorConditionMode::Trigger) values_[size_t(c.parameter)].on = false;
+  layer = {t.to, 0};
+}
+
+void Animator::advance(float dt) {
+  prepare();
+  if (!prepared_) return;
+  for (size_t li = 0; li < layers_.size(); ++li) {
+    const AnimatorLayer& l = prepared_->layers[li];
+    LayerState& ls = layers_[li];
+    const AnimatorState& s = l.states[size_t(ls.state)];
+    float before = ls.time / s.length;
+    ls.time += dt * speed * s.speed;
+    float after = ls.time / s.length;
+    auto ready = [&](const AnimatorTransition& t) {
+      for (const auto& c : t.conditions)
+        if (!holds(c)) return false;
+      return exitReached(t, s, before, after);
+    };
+    // Transitions from any state come first, then the current state's own; one per frame.
+    const AnimatorTransition* chosen = nullptr;
+    for (const auto& t : l.transitions)
+      if (t.from < 0 && (t.to != ls.state || t.canTransitionToSelf) && ready(t)) {
+        chosen = &t;
+        break;
+      }
+    if (!chosen)
+      for (const auto& t : l.transitions)
+        if (t.from == ls.state && ready(t)) {
+          chosen = &t;
+          break;
+        }
+    if (chosen) fire(*chosen, ls);
+  }
+}
+
+void Animator::reflect(TypeBuilder<Animator>& t) {
+  t.field("controller", &Animator::controller)
+      .field("speed", &Animator::speed)
+      .op("SetFloat", &Animator::setFloat)
+      .op("SetBool", &Animator::setBool)
+      .op("SetTrigger", &Animator::setTrigger)
+      .op("ResetTrigger", &Animator::resetTrigger)
+      .op("GetFloat", &Animator::getFloat)
+      .op("GetBool", &Animator::getBool)
+      .op("Play", &Animator::play)
+      .op("IsInState", &Animator::isInState)
+      .op("CurrentStateName", &Animator::currentStateName)
+      .op("NormalizedTime", &Animator::normalizedTime);
+}
+CD_COMPONENT(Animator);
+
+}  // namespace cd

@@ -1,0 +1,84 @@
+#pragma once
+// Animator controllers: state machines written as JSON in assets/animators/<name>.json.
+//
+//   {
+//     "parameters": [{"name": "Speed", "type": "float", "default": 0},
+//                    {"name": "Armed", "type": "bool"}, {"name": "Fire", "type": "trigger"}],
+//     "defaultState": "Idle",
+//     "states": [{"name": "Idle", "length": 1.0, "loop": true},
+//                {"name": "Shoot", "length": 0.4, "speed": 1.5}],
+//     "transitions": [
+//       {"from": "Any", "to": "Shoot", "conditions": [{"parameter": "Fire", "mode": "trigger"}]},
+//       {"from": "Shoot", "to": "Idle", "exitTime": 1.0},
+//       {"from": "Idle", "to": "Run", "conditions": [{"parameter": "Speed", "mode": "greater", "threshold": 0.1}]}]
+//   }
+//
+// A file may instead list "layers": [{"name", "defaultState", "states", "transitions"}, ...];
+// without it the file is one layer. States last `length` seconds (at `speed`, default 1) and
+// either loop or stop at their end. A transition fires when all its conditions hold and, if it
+// has an exitTime, once the state's normalised time has reached it (each loop, for a looping
+// state with an exit time below 1). Condition modes: greater, less, equals, notEquals (floats),
+// true, false (bools), trigger (consumed when its transition fires). "from": "Any" transitions
+// are checked before the current state's own, and do not re-enter the state they lead to
+// unless "canTransitionToSelf" is true.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/assets.h"
+
+namespace cd {
+
+enum class AnimatorParameterType { Float, Bool, Trigger };
+
+struct AnimatorParameter {
+  std::string name;
+  AnimatorParameterType type = AnimatorParameterType::Float;
+  float defaultFloat = 0;
+  bool defaultBool = false;
+};
+
+enum class AnimatorConditionMode { Greater, Less, Equals, NotEquals, True, False, Trigger };
+
+struct AnimatorCondition {
+  int parameter = -1;  // index into the controller's parameters
+  AnimatorConditionMode mode = AnimatorConditionMode::True;
+  float threshold = 0;
+};
+
+struct AnimatorState {
+  std::string name;
+  float length = 1.0f;  // seconds
+  float speed = 1.0f;
+  bool loop = false;
+};
+
+struct AnimatorTransition {
+  int from = -1;  // -1: any state
+  int to = 0;
+  std::vector<AnimatorCondition> conditions;
+  std::optional<float> exitTime;  // normalised
+  bool canTransitionToSelf = false;
+};
+
+struct AnimatorLayer {
+  std::string name;
+  int defaultState = 0;
+  std::vector<AnimatorState> states;
+  std::vector<AnimatorTransition> transitions;
+  int stateIndex(std::string_view name) const;
+};
+
+class AnimatorController : public AssetBase {
+ public:
+  static constexpr const char* kAssetKind = "animator";
+  std::vector<AnimatorParameter> parameters;
+  std::vector<AnimatorLayer> layers;
+  int parameterIndex(std::string_view name) const;
+
+  // Reads a controller; on failure returns null and says what is wrong and where in `error`.
+  static std::unique_ptr<AnimatorController> parse(const nlohmann::json& doc, const std::string& where,
+                                                   std::string& error);
+};
+
+}  // namespace cd

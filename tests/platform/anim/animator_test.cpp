@@ -1,0 +1,157 @@
+#include "platform/anim/animator.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/physics/scene_fixture.h"
+
+using namespace cd;
+
+namespace {
+
+constexpr const char* kSoldier = R"({
+  "parameters": [{"name": "Speed", "type": "float"}, {"name": "Crouch", "type": "bool"},
+                 {"name": "Fire", "type": "trigger"}],
+  "defaultState": "Idle",
+  "states": [{"name": "Idle", "length": 2.0, "loop": true},
+             {"name": "Run", "length": 0.8, "loop": true},
+             {"name": "Crouch", "length": 1.0, "loop": true},
+             {"name": "Shoot", "length": 0.5},
+             {"name": "Fidget", "length": 1.0}],
+  "transitions": [
+    {"from": "Any", "to": "Shoot", "conditions": [{"parameter": "Fire", "mode": "trigger"}]},
+    {"from": "Shoot", "to": "Idle", "exitTime": 1.0},
+    {"from": "Idle", "to": "Run", "conditions": [{"parameter": "Speed", "mode": "greater", "threshold": 0.1}]},
+    {"from": "Run", "to": "Idle", "conditions": [{"parameter": "Speed", "mode": "less", "threshold": 0.1}]},
+    {"from": "Idle", "to": "Crouch", "conditions": [{"parameter": "Crouch", "mode": "true"}]},
+    {"from": "Crouch", "to": "Idle", "conditions": [{"parameter": "Crouch", "mode": "false"}]},
+    {"from": "Run", "to": "Fidget", "exitTime": 0.5, "conditions": [{"parameter": "Speed", "mode": "equals", "threshold": 0.5}]},
+    {"from": "Fidget", "to": "Run", "exitTime": 1.0}]
+})";
+
+struct AnimatorFixture : cd::testing::SceneFixture {
+  std::filesystem::path root;
+  EngineOptions options() override {
+    root = std::filesystem::path(::testing::TempDir()) /
+           ("anim-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(root / "animators");
+    std::ofstream(root / "animators" / "soldier.json") << kSoldier;
+    EngineOptions o = SceneFixture::options();
+    o.assetRoot = root;
+    return o;
+  }
+  void TearDown() override {
+    SceneFixture::TearDown();
+    std::filesystem::remove_all(root);
+  }
+  Animator& soldier() {
+    load(R"({"objects":[{"name":"Soldier","components":[{"type":"Animator","controller":"soldier"}]}]})");
+    return component<Animator>("/Soldier");
+  }
+  void frames(int n) { engine->runFrames(n, 0.05); }  // 20 frames a second
+};
+
+TEST_F(AnimatorFixture, ATriggerReachesItsStateAndItsNormalisedTimeRuns) {
+  Animator& a = soldier();
+  frames(3);
+  EXPECT_TRUE(a.isInState("Idle"));
+  a.setTrigger("Fire");
+  frames(1);
+  EXPECT_EQ(a.currentStateName(), "Shoot");
+  EXPECT_FLOAT_EQ(a.normalizedTime(), 0.0f);
+  frames(5);  // 0.25 s of a 0.5 s shot
+  EXPECT_TRUE(a.isInState("Shoot"));  // the trigger was used up: no new shot each frame
+  EXPECT_NEAR(a.normalizedTime(), 0.5f, 1e-4);
+  frames(5);
+  EXPECT_EQ(a.currentStateName(), "Idle");
+  // A disabled animator holds still, as does a stopped clock; speed scales time.
+  frames(10);
+  float t = a.normalizedTime();
+  a.setEnabled(false);
+  frames(10);
+  EXPECT_FLOAT_EQ(a.normalizedTime(), t);
+  a.setEnabled(true);
+  engine->setTimeScale(0);
+  frames(10);
+  EXPECT_FLOAT_EQ(a.normalizedTime(), t);
+  engine->setTimeScale(1);
+  a.speed = 2;
+  frames(10);  // 0.5 s at double speed is half of the 2 s idle
+  EXPECT_NEAR(a.normalizedTime() - t, 0.5f, 1e-4);
+}
+
+TEST_F(AnimatorFixture, ParametersDriveTransitions) {
+  Animator& a = soldier();
+  struct Step {
+    const char* what;
+    std::function<void()> set;
+    const char* state;
+  };
+  const Step steps[] = {
+      {"speeding up runs", [&] { a.setFloat("Speed", 2); }, "Run"},
+      {"slowing down stops", [&] { a.setFloat("Speed", 0); }, "Idle"},
+      {"crouching", [&] { a.setBool("Crouch", true); }, "Crouch"},
+      {"speed does not reach from a crouch", [&] { a.setFloat("Speed", 2); }, "Crouch"},
+      {"standing up, then running", [&] { a.setBool("Crouch", false); }, "Run"},
+      {"a reset trigger fires nothing", [&] { a.setTrigger("Fire"); a.resetTrigger("Fire"); }, "Run"},
+  };
+  for (const Step& s : steps) {
+    s.set();
+    frames(2);
+    EXPECT_EQ(a.currentStateName(), s.state) << s.what;
+  }
+  EXPECT_EQ(a.getFloat("Speed"), 2.0f);
+  EXPECT_FALSE(a.getBool("Crouch"));
+}
+
+TEST_F(AnimatorFixture, PlayJumpsAndLoopingExitTimesComeOncePerLoop) {
+  Animator& a = soldier();
+  a.play("Run");
+  EXPECT_TRUE(a.isInState("Run"));
+  a.setFloat("Speed", 0.5f);  // fidgets halfway through a run loop, then runs on
+  engine->runFrames(5, 0.1);  // past 0.4 s of a 0.8 s loop, where the exit at 0.5 is
+  EXPECT_EQ(a.currentStateName(), "Fidget");
+  engine->runFrames(12, 0.1);
+  EXPECT_EQ(a.currentStateName(), "Run");
+  a.play("Idle");
+  a.setFloat("Speed", 0.05f);
+  frames(100);  // 5 s of a 2 s loop
+  EXPECT_NEAR(a.normalizedTime(), 2.5f, 1e-3);
+  a.play("Nowhere");  // an unknown state changes nothing
+  EXPECT_TRUE(a.isInState("Idle"));
+}
+
+TEST_F(AnimatorFixture, BrokenControllersAreRejectedWithWhatAndWhere) {
+  struct Case {
+    const char* json;
+    const char* says;
+  };
+  const Case cases[] = {
+      {R"({"states": []})", "at least one state"},
+      {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "B", "exitTime": 1}]})", "\"to\" names no state"},
+      {R"({"states": [{"name": "A"}, {"name": "B"}], "transitions": [{"from": "A", "to": "B"}]})", "conditions or an exitTime"},
+      {R"({"parameters": [{"name": "Go", "type": "bool"}], "states": [{"name": "A"}],
+           "transitions": [{"from": "A", "to": "A", "conditions": [{"parameter": "Go", "mode": "greater"}]}]})",
+       "does not suit"},
+      {R"({"states": [{"name": "A", "length": 0}]})", "above 0 seconds"},
+      {R"({"parameters": [{"name": "X", "type": "int"}], "states": [{"name": "A"}]})", "float, bool or trigger"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(AnimatorController::parse(Json::parse(c.json), "broken.json", error), nullptr) << c.json;
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    EXPECT_EQ(error.rfind("broken.json", 0), 0u) << error;
+  }
+  // A scene that names a broken controller does not load, and says which file is wrong.
+  std::ofstream(root / "animators" / "broken.json") << R"({"states": []})";
+  SceneBuilder b(engine->assets(), "test.json",
+                 Json::parse(R"({"objects":[{"name":"S","components":[{"type":"Animator","controller":"broken"}]}]})"),
+                 "Test", -1);
+  b.finish();
+  ASSERT_FALSE(b.ok());
+  EXPECT_NE(b.errors().front().find("broken.json"), std::string::npos) << b.errors().front();
+}
+
+}  // namespace
