@@ -388,8 +388,12 @@ void Engine::replaceActiveScene(std::unique_ptr<Scene> scene) {
   scheduler_.sweep();
   active_ = std::move(scene);
   active_->live = true;
-  // File order: every root in turn, parents before children.
-  for (size_t i = 0; i < active_->roots().size(); ++i) awaken(*active_->roots()[i]);
+  // File order: every root in turn, parents before children. A root that moves to the survivors
+  // in its own on-create (a single instance kept for the run) must not make us skip the next one.
+  std::vector<Handle> roots;
+  for (const auto& r : active_->roots()) roots.push_back(r->handle());
+  for (Handle h : roots)
+    if (auto* o = static_cast<Object*>(HandleTable::resolve(h))) awaken(*o);
 }
 
 // ---- copies ------------------------------------------------------------------------------
