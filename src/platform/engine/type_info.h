@@ -345,8 +345,10 @@ class TypeBuilder {
  public:
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
-  template <class F>
-  TypeBuilder& field(std::string name, F T::*member) {
+  // Members of a base class register on the derived type too.
+  template <class F, class B>
+    requires std::is_base_of_v<B, T>
+  TypeBuilder& field(std::string name, F B::*member) {
     info_.fields.push_back(FieldInfo{
         std::move(name), &valueTypeOf<F>,
         [member](void* owner) -> void* { return &(static_cast<T*>(owner)->*member); }});

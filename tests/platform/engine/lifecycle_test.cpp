@@ -137,3 +137,21 @@ TEST_F(EngineFixture, ParentActivityDrivesEnableDisableAndStopsSequences) {
 }
 
 }  // namespace
+
+namespace {
+
+// Moves itself to the survivors while the scene wakes, as single instances do.
+class EarlySurvivor : public Component {
+ public:
+  void onCreate() override { engine().dontDestroyOnLoad(object()); }
+};
+CD_COMPONENT(EarlySurvivor);
+
+TEST_F(EngineFixture, ARootThatLeavesForTheSurvivorsDoesNotSkipTheNextOne) {
+  load(Json::parse(R"({"objects":[{"name":"Keeper","components":[{"type":"EarlySurvivor"}]},
+    {"name":"Next","components":[{"type":"Probe","label":"n"}]}]})"));
+  EXPECT_EQ(journal(), (std::vector<std::string>{"n.create", "n.enable"}));
+  EXPECT_EQ(engine->survivors().roots().size(), 1u);
+}
+
+}  // namespace
