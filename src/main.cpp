@@ -12,6 +12,10 @@
 #include "platform/engine/scene_manager.h"
 #include "platform/services/log.h"
 
+#ifdef COMMANDO_HAS_FRONTEND
+#include "frontend/window_app.h"
+#endif
+
 namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
@@ -85,6 +89,17 @@ int main(int argc, char** argv) {
   auto* driverOpt = app.add_flag("--driver", driver, "Read driver commands from stdin, one JSON object a line");
   scriptOpt->excludes(driverOpt);
 
+#ifdef COMMANDO_HAS_FRONTEND
+  cd::WindowOptions window;
+  app.add_flag("--fullscreen", window.fullscreen, "Fill the desktop (the window's size is the game's screen size)");
+  app.add_option("--width", window.width, "Window width (default 1280)")->check(CLI::Range(320, 16384));
+  app.add_option("--height", window.height, "Window height (default 720)")->check(CLI::Range(240, 16384));
+  auto* shotOpt = app.add_option("--screenshot", window.screenshotFile, "Write a PNG of the window to FILE, then quit");
+  app.add_option("--screenshot-after", window.screenshotAfterSeconds, "Seconds to run before --screenshot (default 0)")
+      ->check(CLI::NonNegativeNumber)
+      ->needs(shotOpt);
+#endif
+
   std::vector<std::string> validateFiles;
   auto* validateCmd = app.add_subcommand("validate", "Check scene and prefab files (default: every scene of the build list)");
   validateCmd->add_option("files", validateFiles, "Scene or prefab files");
@@ -114,10 +129,14 @@ int main(int argc, char** argv) {
     return d.runScript(in, std::cout, std::cerr);
   }
 
+#ifdef COMMANDO_HAS_FRONTEND
+  if (!headless) return cd::runWindowed(*engine, window);
+#else
   if (!headless)
-    std::cout << "Commando Drop has no window yet: running headless from its start-up scene. "
+    std::cout << "This build has no window: running headless from its start-up scene. "
                  "Press Ctrl+C to stop; --driver and --script drive it.\n"
               << std::flush;
+#endif
   if (headless) {
     // Headless without a script: the manual clock still steps once per real frame.
     std::string bootError;
