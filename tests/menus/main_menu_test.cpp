@@ -40,6 +40,7 @@ TEST_F(MainMenuTest, StartUpLoadingScreenRunsItsTimelineThenLoadsTheMenu) {
   // The real load follows on the upper half of the bar, then the menu replaces the screen.
   ok({{"do", "until"}, {"path", "scene.index"}, {"equals", 1}, {"timeout", 5}});
   Json t = trace();
+  ASSERT_FALSE(t["scenes"].empty());
   EXPECT_EQ(t["scenes"].back(), (Json{{"index", 1}, {"name", "MainMenu"}}));
   EXPECT_EQ(t["events"], Json::array());  // the first loading screen sends no event
 }
@@ -184,7 +185,9 @@ TEST_F(MainMenuTest, MissionMapHighlightsAfterHalfASecondAndOnTap) {
   EXPECT_EQ(get(map + "/Spot1/Highlight.active"), false);
   EXPECT_EQ(get("LevelSlectionManager._selectedLevel.reward"), get("GameData.Missions[0].Levels[3].reward"));
   click(map + "/Play");
-  EXPECT_EQ(trace()["scenes"].back()["index"], 1);
+  Json scenes = trace()["scenes"];
+  ASSERT_FALSE(scenes.empty());
+  EXPECT_EQ(scenes.back()["index"], 1);
 }
 
 TEST_F(MainMenuTest, WeatherButtonsAndSpinnersOnScaledTime) {
@@ -233,7 +236,9 @@ TEST_F(MainMenuTest, IntroSlidesShowForSixThenSevenSeconds) {
   EXPECT_EQ(get("/Canvas/Slide3.active"), true);
   trace();
   click("/Canvas/Slide3/SkipScreen");
-  EXPECT_EQ(trace()["scenes"].back()["index"], 2);
+  Json scenes = trace()["scenes"];
+  ASSERT_FALSE(scenes.empty());
+  EXPECT_EQ(scenes.back()["index"], 2);
 }
 
 }  // namespace
