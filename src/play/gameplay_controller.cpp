@@ -6,8 +6,12 @@
 #include "platform/engine/scene_manager.h"
 #include "platform/services/services.h"
 #include "platform/store/settings_store.h"
+#include "ads/fb_logger.h"
+#include "ads/monotization.h"
+#include "menus/sound_controller.h"
 #include "play/level_objective.h"
-#include "play/outside_calls.h"
+#include "player/gun_data_manager.h"
+#include "player/input_control.h"
 #include "progress/game_manager.h"
 #include "progress/named_calls.h"
 
@@ -23,6 +27,7 @@ constexpr int kMainMenuScene = 1;
 constexpr int kGameplayScene = 3;
 // Kill rewards shown while playing; display only, the level's reward is what gets paid.
 constexpr int kKillReward = 300;
+constexpr int kSniperRifle = 7;
 }  // namespace
 
 void GameplayController::onCreate() {
@@ -57,8 +62,9 @@ void GameplayController::ActivateLevel(int sLevel) {
     if (design.LevelObj) design.LevelObj->setActive(true);
     // Sniper levels are played from one spot: no walking, and the rifle is forced on.
     bool sniper = GameData::Instance && GameData::Instance->getSelectedLevel(0, SelectedLevel).isSniperLevel;
-    callOnFirst("InputControl", "enableJoystick", {!sniper});
-    if (sniper) callOnFirst("GunDataManager", "setWeapon", {7, design.SniperBullets});
+    if (auto* input = engine().findObjectOfType<InputControl>()) input->enableJoystick(!sniper);
+    if (sniper)
+      if (auto* guns = engine().findObjectOfType<GunDataManager>()) guns->setWeapon(kSniperRifle, design.SniperBullets);
     if (Player && design.PlayerStartPose) {
       Player->transform.setPosition(design.PlayerStartPose->transform.position());
       Player->transform.setRotation(design.PlayerStartPose->transform.rotation());
@@ -67,13 +73,13 @@ void GameplayController::ActivateLevel(int sLevel) {
 }
 
 void GameplayController::onStart() {
-  Ads::HideBannerAd();
+  Monotization::HideBannerAd();
   Targets = static_cast<int>(engine().findAllWithTag("terrorist").size());
   if (Alive) Alive->text = std::to_string(Targets);
-  Ads::LoadAds();
+  Monotization::LoadAds();
   if (GameManager::instance) GameManager::instance->setCurrentLevel(_selectedLevel);
-  soundController = findComponentNamed("SoundController");
-  sound("InGamePlay");
+  soundController = engine().findObjectOfType<SoundController>();
+  if (soundController) soundController->InGamePlay();
   updateCall = true;
   deadCounter = Targets;
   tutorialStart();
@@ -121,15 +127,15 @@ void GameplayController::LevelFailed() {
   levelEnded_ = true;
   engine().services().vibrate();
   if (_levelFailed) _levelFailed->setActive(true);
-  Ads::ShowBannerAd();
-  sound("GameOverSound");
+  Monotization::ShowBannerAd();
+  if (soundController) soundController->GameOverSound();
 }
 
 void GameplayController::LevelCompleted() {
   if (levelEnded_) return;
   levelEnded_ = true;
-  Analytics::logEvent("Level completed No" + std::to_string(SelectedLevel + 1));
-  sound("StopMusicPlay");
+  FbLogger::Instance().logEvent("Level completed No" + std::to_string(SelectedLevel + 1));
+  if (soundController) soundController->StopMusicPlay();
   engine().services().vibrate();
 
   cd::SettingsStore& store = engine().store();
@@ -143,9 +149,9 @@ void GameplayController::LevelCompleted() {
   store.setInt("TotalCash", store.getInt("TotalCash") + _selectedLevel.getReward());
 
   if (_levelComplete) _levelComplete->setActive(true);
-  Ads::ShowBannerAd();
+  Monotization::ShowBannerAd();
   next = true;
-  sound("GameComplete");
+  if (soundController) soundController->GameComplete();
   if (TotalKills) TotalKills->text = std::to_string(TerroristKills());
   // Never more than ten levels open through play, whatever the mission holds.
   if (store.getInt("unLockLevels") > 11) {
@@ -168,16 +174,16 @@ void GameplayController::GamePause() {
   gamePaused = !wasPaused;
   if (!wasPaused) {
     if (_levelPaused) _levelPaused->setActive(true);
-    Ads::ShowBannerAd();
+    Monotization::ShowBannerAd();
     if (a) {
-      Ads::ShowAds();
+      Monotization::ShowAds();
       a = false;
     }
     engine().setTimeScale(0);
   } else {
     if (_levelPaused) _levelPaused->setActive(false);
-    Ads::HideBannerAd();
-    Ads::LoadAds();
+    Monotization::HideBannerAd();
+    Monotization::LoadAds();
     if (Pause_Banner) engine().destroy(*Pause_Banner);
     a = true;
     engine().setTimeScale(1);
@@ -205,11 +211,8 @@ void GameplayController::levelObjective_Off() {
   // Only the second level opens on a fly-by of its own.
   if (SelectedLevel != 1 || !lvlStartCam || camStartPos.size() < 2 || !camStartPos[1]) return;
   const cd::Transform& pose = camStartPos[1]->transform;
-  engine().instantiate(*lvlStartCam, pose.position(), pose.rotation());
-}
-
-void GameplayController::sound(const char* operation) {
-  if (soundController) callOperation(*soundController, operation);
+  // The template waits switched off in the scene; its copy is the one that flies.
+  if (cd::Object* cam = engine().instantiate(*lvlStartCam, pose.position(), pose.rotation())) cam->setActive(true);
 }
 
 int GameplayController::TerroristKills() {

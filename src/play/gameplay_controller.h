@@ -12,6 +12,8 @@
 #include "platform/ui/widgets.h"
 #include "progress/game_data.h"
 
+class SoundController;
+
 class GameplayController : public cd::Component {
  public:
   // One level's set-up in this scene, in catalogue order.
@@ -33,7 +35,7 @@ class GameplayController : public cd::Component {
   static bool next;
 
   bool a = true;
-  cd::Ref<cd::Component> soundController;
+  cd::Ref<SoundController> soundController;
   cd::Ref<cd::AudioSource> BulletHit;
   cd::Ref<cd::Object> BloodImg;
   cd::Ref<cd::Text> CashTExt;
@@ -108,7 +110,6 @@ class GameplayController : public cd::Component {
   // time, however often the referee repeats its verdict.
   bool levelEnded_ = false;
 
-  void sound(const char* operation);
   static int TerroristKills();
   bool tutorialStep(const char* key);
   cd::Sequence stepReveal(cd::Ref<cd::Object> prompt, cd::Ref<cd::Object> nextPrompt, cd::Ref<cd::Object> nextControl);

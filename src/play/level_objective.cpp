@@ -1,6 +1,6 @@
 #include "play/level_objective.h"
 
-#include "play/outside_calls.h"
+#include "ads/monotization.h"
 
 void LevelObjective::onEnable() {
   if (!CloseBtn) return;
@@ -19,7 +19,7 @@ void LevelObjective::setObjectivePanel(std::string obj, std::string reward, int 
 
 void LevelObjective::ClosingPanel() {
   object().setActive(false);
-  Ads::HideBannerAd();
+  Monotization::HideBannerAd();
 }
 
 void LevelObjective::reflect(cd::TypeBuilder<LevelObjective>& t) {

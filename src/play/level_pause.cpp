@@ -5,18 +5,13 @@
 #include "platform/engine/engine.h"
 #include "platform/store/settings_store.h"
 #include "progress/game_manager.h"
-#include "progress/named_calls.h"
 
 namespace {
 constexpr float kDefaultSensitivity = 3.0f;
-// The first-person kit's camera look, by its registered name.
-constexpr const char* kLookComponent = "MouseLook";
-
-void setLookSensitivity(cd::Component& look, float value) { callOperation(look, "setSensitivity", {value}); }
 }  // namespace
 
 void LevelPause::onEnable() {
-  mouseLook = findComponentNamed(kLookComponent);
+  mouseLook = engine().findObjectOfType<cd::CameraLook>();
   cd::SettingsStore& store = engine().store();
   if (!store.hasKey("SensAim")) store.setFloat("SensAim", kDefaultSensitivity);
   currentSen = store.getFloat("SensAim");
@@ -29,7 +24,7 @@ void LevelPause::updateSliderValue(float value) {
   store.setFloat("SensAim", value);
   currentSen = store.getFloat("SensAim");
   showSensitivity();
-  if (mouseLook) setLookSensitivity(*mouseLook, currentSen);
+  if (mouseLook) mouseLook->setSensitivity(currentSen);
 }
 
 void LevelPause::showSensitivity() {

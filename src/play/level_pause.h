@@ -2,11 +2,12 @@
 // The pause panel: marks the level as paused and lets the player set the aim sensitivity.
 #include "platform/engine/object.h"
 #include "platform/engine/type_info.h"
+#include "platform/fps/camera_look.h"
 #include "platform/ui/widgets.h"
 
 class LevelPause : public cd::Component {
  public:
-  cd::Ref<cd::Component> mouseLook;
+  cd::Ref<cd::CameraLook> mouseLook;
   cd::Ref<cd::Slider> SenSlider;
   cd::Ref<cd::Text> senTxt;
   float currentSen = 0;

@@ -2,11 +2,12 @@
 
 #include <string>
 
+#include "ads/fb_logger.h"
+#include "ads/monotization.h"
+#include "menus/sound_controller.h"
 #include "platform/engine/engine.h"
 #include "platform/store/settings_store.h"
-#include "play/outside_calls.h"
 #include "progress/game_data.h"
-#include "progress/named_calls.h"
 
 namespace {
 // Seconds after the panel shows: the advert is asked for at 4, the buttons wake at 5.
@@ -21,7 +22,7 @@ void release(const cd::Ref<cd::Button>& b) {
 
 void LevelComplete::onStart() {
   invoke("Delayads", kFirstWait);
-  soundController = findComponentNamed("SoundController");
+  soundController = engine().findObjectOfType<SoundController>();
 }
 
 void LevelComplete::Delayads() {
@@ -30,14 +31,14 @@ void LevelComplete::Delayads() {
 }
 
 void LevelComplete::DelayAds() {
-  Analytics::logEvent("QK LevelComplete");
-  Ads::ShowAds();
+  FbLogger::Instance().logEvent("QK LevelComplete");
+  Monotization::ShowAds();
 }
 
 void LevelComplete::Delaybuttons() {
   release(Button1);
   release(Button2);
-  if (soundController) callOperation(*soundController, "RewardSoundPlay");
+  if (soundController) soundController->RewardSoundPlay();
 }
 
 void LevelComplete::reflect(cd::TypeBuilder<LevelComplete>& t) {
@@ -65,8 +66,8 @@ void LevelFailed::Delayads() {
 }
 
 void LevelFailed::DelayAds() {
-  Analytics::logEvent("QK LevelFail");
-  Ads::ShowAds();
+  FbLogger::Instance().logEvent("QK LevelFail");
+  Monotization::ShowAds();
 }
 
 void LevelFailed::Delaybuttons() {

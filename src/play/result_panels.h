@@ -5,12 +5,14 @@
 #include "platform/engine/type_info.h"
 #include "platform/ui/widgets.h"
 
+class SoundController;
+
 class LevelComplete : public cd::Component {
  public:
   cd::Ref<cd::Text> CashReward;
   cd::Ref<cd::Button> Button1;
   cd::Ref<cd::Button> Button2;
-  cd::Ref<cd::Component> soundController;
+  cd::Ref<SoundController> soundController;
 
   void onStart() override;
   void Delayads();

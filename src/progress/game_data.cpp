@@ -16,12 +16,7 @@ void GameData::onCreate() {
     return;
   }
   Instance = this;
-}
-
-void GameData::onStart() {
-  // Kept over scene changes from its first frame on. Not done on creation: the scene that
-  // holds it is still being woken up then, root by root.
-  if (Instance.get() == this) engine().dontDestroyOnLoad(object());
+  engine().dontDestroyOnLoad(object());
 }
 
 const Level& GameData::getSelectedLevel(int _missionNumber, int _levelNumber) const {

@@ -58,7 +58,6 @@ class GameData : public cd::Component {
   std::vector<Mission> Missions;
 
   void onCreate() override;
-  void onStart() override;
 
   // Out-of-range numbers get an empty record rather than a crash; every caller passes mission 0
   // and a level below "TotalLevels", which the completion bound keeps within the catalogue.

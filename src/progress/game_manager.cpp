@@ -2,7 +2,7 @@
 
 #include "platform/engine/engine.h"
 #include "play/gameplay_controller.h"
-#include "progress/named_calls.h"
+#include "player/input_control.h"
 
 cd::Ref<GameManager> GameManager::instance;
 
@@ -35,7 +35,8 @@ void GameManager::setPlayerHealth(float remainingHealth) {
 void GameManager::updateTerroristKills() {
   // The last needed kill plays out in slow motion; the control bridge comes back to
   // CheckGameStatus when it is over.
-  if (totalTarget == 1) callOnFirst("InputControl", "allowSlomoEffetct", {true, 3.0});
+  if (totalTarget == 1)
+    if (auto* input = engine().findObjectOfType<InputControl>()) input->allowSlomoEffetct(true, 3);
   totalTarget -= 1;
   if (totalTarget <= 0) gameState = GameState::Completed;
   if (gamePlayConrtroller) gamePlayConrtroller->updateTargetTxt(totalTarget, currentLevel.target);

@@ -4,6 +4,7 @@
 // loaded through the build list, so that Home, Replay and Continue really change scenes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -24,6 +25,17 @@
 namespace playtest {
 
 using cd::Json;
+
+// Messages that reached "AdsController" and "BannerController", in order.
+std::vector<std::string>& adJournal();
+inline int adCount(const std::string& message) {
+  return static_cast<int>(std::count(adJournal().begin(), adJournal().end(), message));
+}
+
+struct EventLog : cd::ServiceRecorder {
+  std::vector<std::string> events;
+  void analyticsEvent(const std::string& name) override { events.push_back(name); }
+};
 
 struct LevelSpec {
   int reward = 100;
@@ -85,12 +97,13 @@ inline Json gameplayScene(const std::vector<LevelSpec>& levels) {
                                  {"Button2", "/Canvas/" + name + "/Other:Button"}}}},
                 {"children", {textObject("Cash", "500"), button("Home", false), button("Other", false)}}};
   };
+  Json slider = {{"type", "Slider"}, {"minValue", 1}, {"maxValue", 10}, {"value", 3}};
+  slider["onValueChanged"] = Json::array(
+      {{{"target", "/Canvas/Paused:LevelPause"}, {"call", "updateSliderValue"}, {"args", Json::array()}}});
   Json pause = {{"name", "Paused"}, {"active", false},
                 {"components", {{{"type", "LevelPause"}, {"senTxt", "/Canvas/Paused/Sens:Text"},
-                                 {"SenSlider", "/Canvas/Paused/Slider:Slider"}}}},
-                {"children", {textObject("Sens"),
-                              {{"name", "Slider"},
-                               {"components", {{{"type", "Slider"}, {"minValue", 1}, {"maxValue", 10}, {"value", 3}}}}}}}};
+                                 {"SenSlider", "/Canvas/Paused/Slider:Slider"}}}}};
+  pause["children"] = Json::array({textObject("Sens"), {{"name", "Slider"}, {"components", Json::array({slider})}}});
   Json canvas = {{"name", "Canvas"},
                  {"children",
                   {textObject("Alive"), textObject("Kills"), textObject("TotalKills"), textObject("Target"),
@@ -103,6 +116,9 @@ inline Json gameplayScene(const std::vector<LevelSpec>& levels) {
                    plain("GrenadePrompt", false), plain("JumpPrompt", false)}}};
   objects.push_back(canvas);
   objects.push_back({{"name", "Sounds"}, {"components", {{{"type", "AudioSource"}}}}});
+  objects.push_back({{"name", "AdsController"}, {"components", {{{"type", "AdProbe"}}}}});
+  objects.push_back({{"name", "BannerController"}, {"components", {{{"type", "AdProbe"}}}}});
+  objects.push_back({{"name", "Look"}, {"components", {{{"type", "CameraLook"}}}}});
 
   Json controller = {
       {"type", "GameplayController"},
@@ -148,6 +164,7 @@ struct LevelFixture : ::testing::Test {
   std::filesystem::path root;
   std::unique_ptr<cd::Engine> engine;
   std::vector<int> loaded;  // build indices, in load order
+  EventLog analytics;
 
   void SetUp() override {
     cd::Log::setEcho(false);
@@ -169,6 +186,8 @@ struct LevelFixture : ::testing::Test {
                                    {"Intro", "scenes/menu.json"},
                                    {"Gameplay", "scenes/gameplay.json"}});
     engine->scenes().onSceneLoaded = [this](int index, const std::string&) { loaded.push_back(index); };
+    engine->services().setRecorder(&analytics);
+    adJournal().clear();
   }
   void TearDown() override {
     engine.reset();

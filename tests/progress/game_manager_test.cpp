@@ -103,8 +103,11 @@ TEST_F(GameManagerTest, FieldsAndOperationsAreReachableByName) {
   const cd::FieldInfo* total = type->field("totalTarget");
   ASSERT_NE(total, nullptr);
   EXPECT_EQ(*static_cast<const int*>(total->get(&manager())), 4);
-  EXPECT_TRUE(callOperation(manager(), "updateTerroristKills"));
-  EXPECT_TRUE(callOperation(manager(), "setPlayerHealth", {50.0}));
+  type->op("updateTerroristKills")->call0(manager());
+  cd::ValueReader& reader = engine->liveReader();
+  cd::ValueWriter writer;
+  type->op("setPlayerHealth")->invoke(manager(), {50.0}, reader, writer);
+  EXPECT_FALSE(reader.failed());
   EXPECT_EQ(manager().totalTarget, 3);
   EXPECT_EQ(manager().playerHealth, 50);
   EXPECT_NE(cd::TypeRegistry::find("GameplayController")->classField("next"), nullptr);
