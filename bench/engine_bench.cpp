@@ -6,7 +6,6 @@
 // Budget: a frame within 1.5x of the bare loop, and no heap allocation in a steady frame.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -20,18 +19,20 @@
 
 // ---- heap allocation counter -----------------------------------------------------------------
 // Every allocation of the benchmark binary goes through here, so a benchmark can tell how many
-// its loop made. The scene benchmark reads the same counter.
+// its loop made. The scene benchmark reads the same counter. It counts per thread: a benchmark
+// runs on one thread, and a plain increment keeps the other benchmarks' timings honest where a
+// locked one would not.
 
 namespace {
-std::atomic<uint64_t> g_allocations{0};
+thread_local uint64_t t_allocations = 0;
 
 void* countedAlloc(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  ++t_allocations;
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
 void* countedAlignedAlloc(std::size_t size, std::align_val_t align) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  ++t_allocations;
   auto a = static_cast<std::size_t>(align);
   if (a < sizeof(void*)) a = sizeof(void*);
   std::size_t rounded = (size + a - 1) / a * a;
@@ -40,7 +41,7 @@ void* countedAlignedAlloc(std::size_t size, std::align_val_t align) {
 }
 }  // namespace
 
-uint64_t benchAllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
+uint64_t benchAllocationCount() { return t_allocations; }
 
 void* operator new(std::size_t size) { return countedAlloc(size); }
 void* operator new[](std::size_t size) { return countedAlloc(size); }
