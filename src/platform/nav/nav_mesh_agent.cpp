@@ -264,6 +264,8 @@ void NavMeshAgent::reflect(TypeBuilder<NavMeshAgent>& t) {
       .op("Resume", &NavMeshAgent::resume)
       .op("Warp", &NavMeshAgent::warp)
       .op("RemainingDistance", &NavMeshAgent::remainingDistance)
+      .op("DesiredVelocity", &NavMeshAgent::desiredVelocity)
+      .op("Velocity", &NavMeshAgent::velocity)
       .op("HasPath", &NavMeshAgent::hasPath)
       .op("PathPending", &NavMeshAgent::pathPending);
 }
