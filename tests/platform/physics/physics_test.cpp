@@ -1,5 +1,10 @@
 #include "platform/physics/physics_world.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "platform/physics/colliders.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/scene_fixture.h"
@@ -152,6 +157,70 @@ TEST_F(Physics, IgnoredPairsPassThroughEachOther) {
   run(2.0);
   EXPECT_LT(object("/Ghost").transform.position().y, -5.0f);
   EXPECT_NEAR(object("/Solid").transform.position().y, 1.0f, 0.05f);
+}
+
+}  // namespace
+
+namespace {
+
+// Every shape under a ray from above; the asset folder holds one mesh.
+struct Shapes : Physics {
+  std::filesystem::path root;
+  EngineOptions options() override {
+    root = std::filesystem::path(::testing::TempDir()) /
+           ("shapes-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(root / "meshes");
+    std::ofstream(root / "meshes" / "slab.json")
+        << R"({"vertices": [[-1,1,-1],[1,1,-1],[1,1,1],[-1,1,1]], "indices": [0,1,2, 0,2,3]})";
+    std::ofstream(root / "meshes" / "broken.json") << R"({"vertices": [[0,0,0]], "indices": [0,1,2]})";
+    EngineOptions o = Physics::options();
+    o.assetRoot = root;
+    return o;
+  }
+  void TearDown() override {
+    Physics::TearDown();
+    std::filesystem::remove_all(root);
+  }
+};
+
+TEST_F(Shapes, EachShapeStopsARayAtItsSurface) {
+  load(R"({"objects":[
+    {"name":"Box","scale":[1,2,1],"components":[{"type":"BoxCollider","size":[2,2,2]}]},
+    {"name":"Ball","position":[10,0,0],"components":[{"type":"SphereCollider","center":[0,1,0]}]},
+    {"name":"Pipe","position":[20,0,0],"components":[{"type":"CapsuleCollider","radius":0.5,"height":4,"direction":0}]},
+    {"name":"Slab","position":[30,0,0],"components":[{"type":"MeshCollider",
+      "vertices":[[-1,1,-1],[1,1,-1],[1,1,1],[-1,1,1]],"indices":[0,1,2,0,2,3]}]},
+    {"name":"BigSlab","position":[40,0,0],"scale":[2,2,2],"components":[{"type":"MeshCollider","mesh":"slab"}]},
+    {"name":"Ramp","position":[50,0,0],"tag":"Terrain","components":[{"type":"TerrainCollider","width":10,"length":10,
+      "heights":[[0,0,0],[2,2,2],[4,4,4]]}]}]})");
+  struct Case {
+    const char* name;
+    float x, z, surfaceY;
+  };
+  const Case cases[] = {
+      {"Box", 0.5f, 0.5f, 2.0f},     {"Ball", 10, 0, 1.5f},         {"Pipe", 20, 0, 0.5f},
+      {"Pipe", 21.8f, 0, 0.4f},      {"Slab", 30.5f, 0.5f, 1.0f},   {"BigSlab", 41.5f, 1.5f, 2.0f},
+      {"Ramp", 55, 2.5f, 1.0f},      {"Ramp", 52, 7.5f, 3.0f},
+  };
+  for (const Case& c : cases) {
+    auto hit = world().raycast({c.x, 10, c.z}, {0, -1, 0}, 20);
+    ASSERT_TRUE(hit) << c.name << " at x " << c.x;
+    EXPECT_EQ(hit->object->name, c.name);
+    EXPECT_NEAR(hit->point.y, c.surfaceY, 5e-3) << c.name << " at x " << c.x;  // convex casts are this close
+  }
+  EXPECT_FALSE(world().raycast({21.8f, 10, 0.45f}, {0, -1, 0}, 20)) << "past the pipe's side";
+  auto& ramp = component<TerrainCollider>("/Ramp");
+  EXPECT_NEAR(ramp.sampleHeight({52, 0, 7.5f}), 3.0f, 1e-4);
+  EXPECT_EQ(ramp.sampleHeight({45, 0, 7.5f}), 0.0f);  // off the terrain
+}
+
+TEST_F(Shapes, ABrokenMeshAssetStopsTheLoadAndSaysWhy) {
+  SceneBuilder b(engine->assets(), "test.json",
+                 Json::parse(R"({"objects":[{"name":"M","components":[{"type":"MeshCollider","mesh":"broken"}]}]})"),
+                 "Test", -1);
+  b.finish();
+  ASSERT_FALSE(b.ok());
+  EXPECT_NE(b.errors().front().find("broken.json"), std::string::npos) << b.errors().front();
 }
 
 }  // namespace
