@@ -1,0 +1,44 @@
+// The main menu: how long it takes to load (the step the player feels between the start-up
+// loading screen and the first menu) and what a frame of it costs with every menu component live.
+// Budget: the load under 20 ms.
+#include <benchmark/benchmark.h>
+
+#include "driver/boot.h"
+#include "platform/engine/scene_manager.h"
+#include "platform/services/log.h"
+
+namespace {
+
+std::unique_ptr<cd::Engine> menuEngine() {
+  cd::Log::setEcho(false);
+  cd::BootOptions o;
+  o.memoryStore = true;
+  o.manualClock = true;
+  std::string error;
+  auto engine = cd::makeEngine(o, error);
+  if (!engine) return nullptr;
+  return engine;
+}
+
+void BM_MainMenuLoad(benchmark::State& state) {
+  auto engine = menuEngine();
+  if (!engine) return state.SkipWithError("no engine");
+  std::string error;
+  for (auto _ : state) {
+    if (!engine->scenes().loadNow(1, error)) return state.SkipWithError(error.c_str());
+  }
+}
+BENCHMARK(BM_MainMenuLoad)->Unit(benchmark::kMillisecond);
+
+void BM_MainMenuFrame(benchmark::State& state) {
+  auto engine = menuEngine();
+  if (!engine) return state.SkipWithError("no engine");
+  std::string error;
+  if (!engine->scenes().loadNow(1, error)) return state.SkipWithError(error.c_str());
+  engine->runFrames(120, 1.0 / 60);  // past the fade-in: the menu as a player sees it
+  for (auto _ : state) engine->step(1.0 / 60);
+  state.counters["live_components"] = static_cast<double>(engine->liveComponentCount());
+}
+BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
