@@ -137,8 +137,10 @@ bool NavMeshAgent::warp(Vec3 position) {
   NavMesh* n = nav();
   walking_ = false;
   if (!n || crowdIndex_ < 0) {
+    // Not walking yet (or never got onto the navmesh): try again from the new place.
     transform().setPosition(position);
-    return n && n->ready();
+    if (n && n->ready() && isActiveAndEnabled()) joinCrowd(*n);
+    return crowdIndex_ >= 0;
   }
   dtPolyRef ref = 0;
   float nearest[3];

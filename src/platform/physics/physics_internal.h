@@ -67,6 +67,9 @@ struct ObjectEntry {
   Vec3 localPosition{};
   Quat localRotation{};
   Vec3 scale = Vec3::one();
+  // The body settings it was built with; changing any of them rebuilds the body.
+  float mass = 0;
+  bool kinematic = false, gravity = true, frozen = false;
 };
 
 struct PhysicsWorld::Impl {

@@ -126,6 +126,10 @@ void PhysicsWorld::Impl::rebuild(Handle objectHandle) {
 
   if (rb) {
     entry->rigidbody = rb->handle();
+    entry->mass = rb->mass;
+    entry->kinematic = rb->isKinematic;
+    entry->gravity = rb->useGravity;
+    entry->frozen = rb->freezeRotation;
     auto part = std::make_unique<Part>();
     part->onBody = true;
     part->dynamic = !rb->isKinematic;
@@ -223,14 +227,20 @@ void PhysicsWorld::Impl::placePart(Part& part, const btTransform& objectPose) {
 }
 
 void PhysicsWorld::Impl::pullTransforms(float dt) {
-  std::vector<Handle> rescaled;
+  std::vector<Handle> rebuilt;
   for (auto& [key, e] : entries) {
     Object* o = resolveAs<Object>(e->object);
     if (!o) continue;  // its on-disable has asked for a rebuild already
+    auto* rb = e->body ? resolveAs<Rigidbody>(e->rigidbody) : nullptr;
+    if (rb && (rb->mass != e->mass || rb->isKinematic != e->kinematic || rb->useGravity != e->gravity ||
+               rb->freezeRotation != e->frozen)) {
+      rebuilt.push_back(e->object);
+      continue;
+    }
     const Transform& t = o->transform;
     if (poseStamp(*o) != e->stamp || t.localPosition != e->localPosition || t.localRotation != e->localRotation) {
       if (t.lossyScale() != e->scale) {
-        rescaled.push_back(e->object);
+        rebuilt.push_back(e->object);
         continue;
       }
       btTransform pose = objectPose(*o);
@@ -239,9 +249,7 @@ void PhysicsWorld::Impl::pullTransforms(float dt) {
       e->localPosition = t.localPosition;
       e->localRotation = t.localRotation;
     }
-    if (dt <= 0 || !e->body || !e->body->dynamic) continue;
-    auto* rb = resolveAs<Rigidbody>(e->rigidbody);
-    if (!rb) continue;
+    if (dt <= 0 || !rb || !e->body->dynamic) continue;
     auto* body = static_cast<btRigidBody*>(e->body->object.get());
     if (rb->velocity != rb->writtenVelocity_) {
       body->setLinearVelocity(toBt(rb->velocity));
@@ -260,7 +268,7 @@ void PhysicsWorld::Impl::pullTransforms(float dt) {
     if (rb->angularDrag > 0) body->setAngularVelocity(body->getAngularVelocity() / btScalar(1 + rb->angularDrag * dt));
     e->body->velocityBeforeStep = fromBt(body->getLinearVelocity());
   }
-  for (Handle h : rescaled) rebuild(h);
+  for (Handle h : rebuilt) rebuild(h);
 }
 
 void PhysicsWorld::Impl::pushPoses() {

@@ -31,7 +31,8 @@ class Rigidbody : public Component {
   // Pushes, applied at the next step. An impulse changes velocity at once by impulse / mass.
   void addForce(Vec3 force);
   void addImpulse(Vec3 impulse);
-  // Call after changing mass, isKinematic, useGravity or freezeRotation at run time.
+  // Rebuilds the body now rather than at the next step (mass, isKinematic, useGravity and
+  // freezeRotation are noticed by themselves).
   void refresh();
 
   static void reflect(TypeBuilder<Rigidbody>& t);

@@ -134,14 +134,12 @@ TEST_F(Physics, BodiesAddedAtRunTimeFallAndTakeVelocityFromGameCode) {
   run(0.5);
   EXPECT_LT(crate.transform.position().y, 9.0f);
   body.velocity = {5, 0, 0};
-  body.useGravity = false;
-  body.refresh();
+  body.useGravity = false;  // noticed at the next step
   float x = crate.transform.position().x;
   run(1.0);
   EXPECT_NEAR(crate.transform.position().x - x, 5.0f, 0.05f);
   EXPECT_NEAR(body.velocity.y, 0.0f, 1e-4);
   body.isKinematic = true;
-  body.refresh();
   crate.transform.setPosition({0, 3, 0});  // kinematic bodies go where they are put
   run(0.2);
   EXPECT_EQ(crate.transform.position(), (Vec3{0, 3, 0}));
