@@ -112,6 +112,21 @@ TEST_F(Navigation, StoppingResumingWarpingAndStoppingDistance) {
   EXPECT_LT(flatDistance(body.transform.position(), {-10, 0, -10}), 0.05f);
 }
 
+TEST_F(Navigation, AnAgentOffTheNavmeshWaitsUntilWarpedOntoIt) {
+  load(yard());
+  object("/Guard").transform.setPosition({100, 0, 100});
+  run(0.1);
+  auto& guard = component<NavMeshAgent>("/Guard");
+  EXPECT_FALSE(guard.onNavMesh());
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("/Guard"), std::string::npos) << warnings[0];
+  EXPECT_FALSE(guard.setDestination({100, 0, 90}));  // no navmesh out there either
+  EXPECT_TRUE(guard.warp({5, 0, 5}));
+  EXPECT_TRUE(guard.setDestination({5, 0, 8}));
+  run(2.0);
+  EXPECT_LT(flatDistance(object("/Guard").transform.position(), {5, 0, 8}), 0.3f);
+}
+
 TEST_F(Navigation, SamplePositionFindsTheNearestPointWithinRadiusAndArea) {
   load(yard());
   struct Case {
