@@ -28,6 +28,13 @@ void TouchJoystick::onPointerUp(const PointerEvent& e) {
   if (e.pointerId == pointerId_) release();
 }
 
+void TouchJoystick::drive(Vec2 axes) {
+  if (!activated || !isActiveAndEnabled() || held()) return;
+  float len = axes.length();
+  if (len > 1) axes = axes * (1.0f / len);
+  setAxes(axes);
+}
+
 void TouchJoystick::follow(Vec2 position) {
   // Screen y grows downwards; pushing the stick up means forward.
   Vec2 d{position.x - centre_.x, centre_.y - position.y};
@@ -35,6 +42,11 @@ void TouchJoystick::follow(Vec2 position) {
   Vec2 v = d * (1.0f / r);
   float len = v.length();
   if (len > 1) v = v * (1.0f / len);
+  setAxes(v);
+}
+
+void TouchJoystick::setAxes(Vec2 v) {
+  float r = radius > 0 ? radius : 1;
   horizontalValue = v.x;
   verticalValue = v.y;
   if (Object* k = knob.get()) {
@@ -59,7 +71,8 @@ void TouchJoystick::reflect(TypeBuilder<TouchJoystick>& t) {
       .field("activated", &TouchJoystick::activated)
       .field("radius", &TouchJoystick::radius)
       .field("knob", &TouchJoystick::knob)
-      .op("setActivated", &TouchJoystick::setActivated);
+      .op("setActivated", &TouchJoystick::setActivated)
+      .op("drive", &TouchJoystick::drive);
 }
 
 CD_COMPONENT(TouchJoystick);

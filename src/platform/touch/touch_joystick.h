@@ -19,6 +19,9 @@ class TouchJoystick : public Component, public PointerHandler {
 
   void setActivated(bool on);
   bool held() const { return pointerId_ >= 0; }
+  // Moves the stick without a finger (the window's movement keys): the axes as given, clipped to
+  // length 1. Ignored while a finger holds the stick or while it is off; {0, 0} lets it go.
+  void drive(Vec2 axes);
 
   // Pointer events; the UI's pointer routing calls these.
   void onPointerDown(const PointerEvent& e) override;
@@ -31,6 +34,7 @@ class TouchJoystick : public Component, public PointerHandler {
 
  private:
   void follow(Vec2 position);
+  void setAxes(Vec2 v);
   void release();
   Vec2 centre_{};
   int pointerId_ = -1;

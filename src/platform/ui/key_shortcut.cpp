@@ -1,0 +1,99 @@
+#include "platform/ui/key_shortcut.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/engine/engine.h"
+#include "platform/ui/ui_system.h"
+
+namespace cd {
+
+namespace {
+
+const bool kRegistered = [] {
+  // After the UI system (order 0): the taps of a frame are routed before its keys.
+  registerEngineSystem({"KeyShortcuts", 1, [](Engine& e) { return std::make_unique<KeyShortcuts>(e); }});
+  return true;
+}();
+
+bool sameKey(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+template <class F>
+void eachHandler(Object& o, F f) {
+  for (Component* c : o.getComponents<Component>())
+    if (auto* h = dynamic_cast<PointerHandler*>(c); h && c->isActiveAndEnabled()) f(*h);
+}
+
+PointerEvent eventAt(const UiSystem& ui, const Object& o) {
+  UiRect r = ui.screenRect(o);
+  Vec2 middle{r.x + r.width / 2, r.y + r.height / 2};
+  return {KeyShortcuts::kPointerId, middle, {}, middle};
+}
+
+}  // namespace
+
+void KeyShortcut::reflect(TypeBuilder<KeyShortcut>& t) { t.field("key", &KeyShortcut::key); }
+
+CD_COMPONENT(KeyShortcut);
+
+Object* KeyShortcuts::targetOf(const std::string& key) const {
+  UiSystem* ui = engine_.system<UiSystem>();
+  if (!ui || key.empty()) return nullptr;
+  std::vector<Object*> reachable;
+  for (KeyShortcut* s : engine_.findObjectsOfType<KeyShortcut>()) {
+    if (!s->isActiveAndEnabled() || !sameKey(s->key, key)) continue;
+    Object& o = s->object();
+    PointerEvent e = eventAt(*ui, o);
+    if (ui->handlerAt(e.position.x, e.position.y) == &o) reachable.push_back(&o);
+  }
+  if (reachable.size() <= 1) return reachable.empty() ? nullptr : reachable.front();
+  // Later in the draw list is higher on the screen.
+  Object* top = reachable.front();
+  for (const UiDrawItem& item : ui->drawList())
+    for (Object* o = item.object; o; o = o->parent())
+      if (std::find(reachable.begin(), reachable.end(), o) != reachable.end()) {
+        top = o;
+        break;
+      }
+  return top;
+}
+
+bool KeyShortcuts::held(const std::string& key) const {
+  return std::any_of(held_.begin(), held_.end(), [&](const Held& h) { return sameKey(h.key, key); });
+}
+
+void KeyShortcuts::onInput(Engine&) {
+  std::vector<Queued> queue;
+  queue.swap(queue_);
+  for (const Queued& q : queue) q.down ? down(q.key) : up(q.key);
+}
+
+void KeyShortcuts::down(const std::string& key) {
+  // A key that is still down (auto-repeat, or a press we never saw lifted) presses nothing new.
+  if (held(key)) return;
+  Object* target = targetOf(key);
+  held_.push_back({key, Ref<Object>(target)});
+  if (!target) return;
+  PointerEvent e = eventAt(*engine_.system<UiSystem>(), *target);
+  eachHandler(*target, [&](PointerHandler& h) { h.onPointerDown(e); });
+}
+
+void KeyShortcuts::up(const std::string& key) {
+  auto it = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return sameKey(h.key, key); });
+  if (it == held_.end()) return;
+  Ref<Object> target = it->target;
+  held_.erase(it);
+  // The control may have gone (a pause press that changed the menu) or been switched off.
+  Object* o = target.get();
+  UiSystem* ui = engine_.system<UiSystem>();
+  if (!o || !ui || !o->activeInHierarchy()) return;
+  PointerEvent e = eventAt(*ui, *o);
+  eachHandler(*o, [&](PointerHandler& h) { h.onPointerUp(e); });
+  eachHandler(*o, [&](PointerHandler& h) { h.onPointerClick(e); });
+}
+
+}  // namespace cd
