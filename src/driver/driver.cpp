@@ -291,6 +291,8 @@ Json Driver::execute(const Json& c) {
       quit_ = true;
       return success();
     }
+    if (extraCommands)
+      if (auto reply = extraCommands(cmd, c)) return *reply;
     return failure("unknown command \"" + cmd + "\"");
   } catch (const std::exception& e) {
     return failure(std::string("command failed: ") + e.what());

@@ -1,8 +1,10 @@
 #pragma once
 // The automation driver: one JSON command a line in, one JSON reply a line out. QA scripts and
 // tests drive the real game through it. The protocol is in docs/driver.md.
+#include <functional>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -29,6 +31,10 @@ class Driver {
   int runScript(std::istream& in, std::ostream& out, std::ostream& err);
 
   TraceRecorder& trace() { return *trace_; }
+
+  // Commands of the front end that runs the driver (the window's "screenshot"): asked about
+  // every command the driver does not know; a reply, or nothing to leave it unknown.
+  std::function<std::optional<Json>(const std::string& command, const Json& c)> extraCommands;
 
  private:
   Json frames(int n);

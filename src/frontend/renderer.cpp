@@ -180,7 +180,14 @@ bool Renderer::init(std::string& error) {
 }
 
 void Renderer::draw(Engine& engine, int width, int height) {
-  glViewport(0, 0, width, height);
+  if (offsetX_ != 0 || offsetY_ != 0) {
+    // The shaken picture leaves a strip at its edge; black, rather than last frame's.
+    glViewport(0, 0, width, height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  // OpenGL's y grows upwards; the offset is in screen terms, y down.
+  glViewport(offsetX_, -offsetY_, width, height);
   drawScene(engine, width, height);
   drawUi(engine, width, height);
   text_.endFrame();
@@ -188,6 +195,31 @@ void Renderer::draw(Engine& engine, int width, int height) {
     Log::error("Text cannot be drawn: " + text_.error());
     toldTextError_ = true;
   }
+}
+
+void Renderer::drawBanner(const std::string& s, int width, int height) {
+  if (s.empty() || width <= 0 || height <= 0) return;
+  glViewport(0, 0, width, height);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(uiProgram_);
+  glUniform2f(at(uiProgram_, "uScreen"), float(width), float(height));
+  glUniform1i(at(uiProgram_, "uTexture"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(quadVao_);
+  // Readable on a phone-sized window and not shouting on a large one.
+  int pixels = std::clamp(height / 32, 12, 28);
+  const TextTexture* t = text_.get(s, pixels, 0, TextAlign::Center);
+  if (t) {
+    float pad = float(pixels) * 0.6f;
+    float w = float(t->width) + 2 * pad, h = float(t->height) + 2 * pad;
+    float x = std::round((float(width) - w) / 2), y = std::round(float(height) - h - float(height) / 12);
+    quad({x, y, w, h}, {0, 0, 0, 0.72f});
+    quad({x + pad, y + pad, float(t->width), float(t->height)}, Color::white(), t->texture);
+  }
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
 }
 
 void Renderer::drawScene(Engine& engine, int width, int height) {

@@ -28,6 +28,14 @@ class Renderer {
   bool init(std::string& error);
   // The whole frame at this drawable size (pixels), the UI laid out at the same size.
   void draw(Engine& engine, int width, int height);
+  // A few lines of text on a dark band near the bottom of the screen, over everything: the
+  // window's own hints and notes, which are not part of any scene.
+  void drawBanner(const std::string& text, int width, int height);
+  // Moves the whole picture by whole pixels (the screen shake); 0, 0 puts it back.
+  void setOffset(int x, int y) {
+    offsetX_ = x;
+    offsetY_ = y;
+  }
 
   TextCache& text() { return text_; }
 
@@ -48,6 +56,7 @@ class Renderer {
   std::map<const Sprite*, unsigned> sprites_;
   TextCache text_;
   bool toldTextError_ = false;
+  int offsetX_ = 0, offsetY_ = 0;
 };
 
 }  // namespace cd::gfx

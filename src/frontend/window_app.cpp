@@ -2,17 +2,25 @@
 
 #include <chrono>
 #include <iostream>
+#include <memory>
 #include <thread>
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include "driver/boot.h"
+#include "driver/driver.h"
+#include "frontend/audio_output.h"
 #include "frontend/gl_window.h"
+#include "frontend/key_mouse_input.h"
+#include "frontend/line_reader.h"
 #include "frontend/pointer_input.h"
 #include "frontend/renderer.h"
 #include "frontend/screenshot.h"
+#include "frontend/window_services.h"
+#include "platform/audio/audio_system.h"
 #include "platform/engine/engine.h"
+#include "platform/services/log.h"
 #include "platform/ui/ui_system.h"
 
 namespace cd {
@@ -26,9 +34,21 @@ struct SdlSession {
   }
 };
 
-}  // namespace
+// The sound device goes before SDL does, whatever way the window closes.
+struct SoundSession {
+  AudioSystem* audio = nullptr;
+  ~SoundSession() {
+    if (audio) audio->setBackend(nullptr);
+  }
+};
 
-int runWindowed(Engine& engine, const WindowOptions& options) {
+struct DriverLink {
+  Driver* driver;
+  LineReader* reader;
+  std::ostream* out;
+};
+
+int run(Engine& engine, const WindowOptions& options, DriverLink* link) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::cerr << "Commando Drop cannot open its window: no display (" << SDL_GetError()
               << "). Run it headless instead: --headless, with --script FILE or --driver.\n";
@@ -53,6 +73,18 @@ int runWindowed(Engine& engine, const WindowOptions& options) {
     std::cerr << "Commando Drop cannot draw: " << error << '\n';
     return 1;
   }
+
+  SoundSession sound;
+  if (AudioSystem* audio = engine.system<AudioSystem>(); audio && options.sound) {
+    if (auto output = SdlAudioOutput::open(error)) {
+      audio->setBackend(std::move(output));
+      sound.audio = audio;
+    } else {
+      Log::info("No sound device (" + error + "); the game plays silent.");
+    }
+  }
+  WindowServices services(engine.services());
+
   if (options.bootScene && !bootGame(engine, error)) {
     std::cerr << error << '\n';
     return 1;
@@ -60,33 +92,85 @@ int runWindowed(Engine& engine, const WindowOptions& options) {
 
   UiSystem* ui = engine.system<UiSystem>();
   PointerInput pointers;
+  KeyMouseInput keys;
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   auto last = start, nextFrame = start;
+  auto since = [&](Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); };
   const bool wantShot = !options.screenshotFile.empty();
 
+  bool hint = options.controlsHint && !engine.store().hasKey(kControlsHintKey);
+  if (hint) engine.store().setInt(kControlsHintKey, 1);
+
+  int dw = 0, dh = 0;
+  // The picture as the player sees it: the scene, then the window's own notes on top.
+  auto drawFrame = [&] {
+    Vec2 shake = services.shakeOffset();
+    renderer.setOffset(int(shake.x), int(shake.y));
+    renderer.draw(engine, dw, dh);
+    std::string note = services.note();
+    if (note.empty() && hint && since(start) < kControlsHintSeconds) note = kControlsHint;
+    renderer.drawBanner(note, dw, dh);
+  };
+
+  if (link) {
+    link->driver->extraCommands = [&](const std::string& cmd, const Json& c) -> std::optional<Json> {
+      if (cmd != "screenshot") return std::nullopt;
+      auto file = c.find("file");
+      if (file == c.end() || !file->is_string() || file->get<std::string>().empty())
+        return Json{{"ok", false}, {"error", "needs \"file\", the PNG to write"}};
+      drawFrame();
+      auto pixels = gfx::readPixels(dw, dh);
+      std::string why;
+      if (!gfx::writePng(file->get<std::string>(), dw, dh, pixels, why)) return Json{{"ok", false}, {"error", why}};
+      return Json{{"ok", true}, {"value", {{"file", *file}, {"width", dw}, {"height", dh}}}};
+    };
+  }
+  struct Unhook {
+    DriverLink* link;
+    ~Unhook() {
+      if (link) link->driver->extraCommands = nullptr;
+    }
+  } unhook{link};
+
   for (;;) {
-    int ww = 0, wh = 0, dw = 0, dh = 0;
+    int ww = 0, wh = 0;
     window.windowSize(ww, wh);
     window.drawableSize(dw, dh);
     SDL_Event e;
     bool quit = false;
     while (SDL_PollEvent(&e)) {
-      if (e.type == SDL_QUIT || (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE)) quit = true;
+      if (e.type == SDL_QUIT) quit = true;
+      if (keys.handle(e, engine)) continue;
       if (ui) pointers.handle(e, *ui, {float(ww), float(wh)}, {float(dw), float(dh)});
     }
     if (quit || engine.services().quitRequested()) return 0;
-
     if (ui && dw > 0 && dh > 0) ui->setScreenSize(dw, dh);
+
+    if (link) {
+      // Every command that has come in, before the frame, so a reply describes what was just done.
+      while (auto line = link->reader->next()) {
+        auto first = line->find_first_not_of(" \t");
+        if (first == std::string::npos || (*line)[first] == '#') continue;
+        *link->out << link->driver->executeLine(*line).dump() << '\n' << std::flush;
+        if (link->driver->quitRequested()) return 0;
+      }
+      if (link->reader->finished()) return 0;
+      // The driver's frames ran on their own clock; the window's next step starts from now.
+      last = Clock::now();
+    }
+
+    keys.apply(engine);
     auto now = Clock::now();
     if (engine.clock().manual())
       engine.step(std::chrono::duration<double>(now - last).count());
     else
       engine.frame();
     last = now;
-    renderer.draw(engine, dw, dh);
+    services.reap();
+    drawFrame();
 
-    if (wantShot && std::chrono::duration<double>(Clock::now() - start).count() >= options.screenshotAfterSeconds) {
+    if (wantShot && since(start) >= options.screenshotAfterSeconds) {
       auto pixels = gfx::readPixels(dw, dh);
       if (!gfx::writePng(options.screenshotFile, dw, dh, pixels, error)) {
         std::cerr << "Commando Drop " << error << '\n';
@@ -102,6 +186,20 @@ int runWindowed(Engine& engine, const WindowOptions& options) {
       std::this_thread::sleep_until(nextFrame);
     }
   }
+}
+
+}  // namespace
+
+int runWindowed(Engine& engine, const WindowOptions& options) { return run(engine, options, nullptr); }
+
+int runWindowedDriver(Engine& engine, const WindowOptions& options, int inputFd, std::ostream& out, double frameDt) {
+  Driver driver(engine, frameDt);
+  LineReader reader(inputFd);
+  WindowOptions o = options;
+  o.bootScene = false;
+  o.controlsHint = false;
+  DriverLink link{&driver, &reader, &out};
+  return run(engine, o, &link);
 }
 
 }  // namespace cd

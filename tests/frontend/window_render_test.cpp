@@ -3,17 +3,10 @@
 #ifdef COMMANDO_HAS_FRONTEND
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
-#include <thread>
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -22,6 +15,7 @@
 #include "frontend/renderer.h"
 #include "frontend/screenshot.h"
 #include "frontend/window_app.h"
+#include "frontend/virtual_display.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/ui/sprite.h"
@@ -30,61 +24,6 @@
 using namespace cd;
 
 namespace {
-
-bool onPath(const char* program) {
-  const char* path = std::getenv("PATH");
-  std::string p = path ? path : "/usr/bin:/bin";
-  for (size_t start = 0; start <= p.size();) {
-    size_t end = p.find(':', start);
-    if (end == std::string::npos) end = p.size();
-    if (access((p.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0) return true;
-    start = end + 1;
-  }
-  return false;
-}
-
-// Our own virtual display :97 for the whole run, stopped when the tests end.
-class VirtualDisplay {
- public:
-  static bool ensure(std::string& why) {
-    static VirtualDisplay display;
-    why = display.why_;
-    return display.up_;
-  }
-
- private:
-  VirtualDisplay() {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    if (!onPath("Xvfb")) {
-      up_ = std::getenv("DISPLAY") != nullptr;
-      why_ = "Xvfb is not installed and there is no DISPLAY";
-      return;
-    }
-    const char* socket = "/tmp/.X11-unix/X97";
-    if (!std::filesystem::exists(socket)) {
-      pid_ = fork();
-      if (pid_ == 0) {
-        execlp("Xvfb", "Xvfb", ":97", "-screen", "0", "1280x720x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
-        _exit(127);
-      }
-      for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    setenv("DISPLAY", ":97", 1);
-    up_ = std::filesystem::exists(socket);
-    why_ = "Xvfb :97 did not come up";
-  }
-  ~VirtualDisplay() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  pid_t pid_ = -1;
-  bool up_ = false;
-  std::string why_;
-};
 
 // A lit box on the left, a red panel in the middle and a white label at the top.
 const char* kScene = R"({"objects":[
@@ -102,10 +41,7 @@ struct WindowRender : ::testing::Test {
   std::unique_ptr<Engine> engine;
 
   void SetUp() override {
-    const char* flag = std::getenv("COMMANDO_XVFB_TESTS");
-    if (!flag || std::string(flag) != "1") GTEST_SKIP() << "set COMMANDO_XVFB_TESTS=1 to draw under Xvfb";
-    std::string why;
-    if (!VirtualDisplay::ensure(why)) GTEST_SKIP() << why;
+    CD_NEED_VIRTUAL_DISPLAY();
     EngineOptions o;
     o.clock = std::make_shared<ManualClock>();
     engine = std::make_unique<Engine>(std::move(o));

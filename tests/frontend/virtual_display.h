@@ -1,0 +1,80 @@
+#pragma once
+// Our own virtual display :97 for the whole test run, with Mesa's software OpenGL, stopped when
+// the tests end. Only the window tests (COMMANDO_XVFB_TESTS=1) bring it up.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace cd::windowtest {
+
+inline bool onPath(const char* program) {
+  const char* path = std::getenv("PATH");
+  std::string p = path ? path : "/usr/bin:/bin";
+  for (size_t start = 0; start <= p.size();) {
+    size_t end = p.find(':', start);
+    if (end == std::string::npos) end = p.size();
+    if (access((p.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// Our own virtual display :97 for the whole run, stopped when the tests end.
+class VirtualDisplay {
+ public:
+  static bool ensure(std::string& why) {
+    static VirtualDisplay display;
+    why = display.why_;
+    return display.up_;
+  }
+
+ private:
+  VirtualDisplay() {
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    if (!onPath("Xvfb")) {
+      up_ = std::getenv("DISPLAY") != nullptr;
+      why_ = "Xvfb is not installed and there is no DISPLAY";
+      return;
+    }
+    const char* socket = "/tmp/.X11-unix/X97";
+    if (!std::filesystem::exists(socket)) {
+      pid_ = fork();
+      if (pid_ == 0) {
+        execlp("Xvfb", "Xvfb", ":97", "-screen", "0", "1280x720x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    setenv("DISPLAY", ":97", 1);
+    up_ = std::filesystem::exists(socket);
+    why_ = "Xvfb :97 did not come up";
+  }
+  ~VirtualDisplay() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  pid_t pid_ = -1;
+  bool up_ = false;
+  std::string why_;
+};
+
+// Skips the calling test unless the window tests are asked for and a display can be had.
+#define CD_NEED_VIRTUAL_DISPLAY()                                                                   \
+  do {                                                                                              \
+    const char* flag_ = std::getenv("COMMANDO_XVFB_TESTS");                                         \
+    if (!flag_ || std::string(flag_) != "1") GTEST_SKIP() << "set COMMANDO_XVFB_TESTS=1 to draw under Xvfb"; \
+    std::string why_;                                                                               \
+    if (!::cd::windowtest::VirtualDisplay::ensure(why_)) GTEST_SKIP() << why_;                      \
+  } while (0)
+
+}  // namespace cd::windowtest
