@@ -79,6 +79,8 @@ TEST_F(CutSceneTest, ApproachFliesThePathThenFadesOntoTheHelicopterOverTheLevel)
 
   until(25.05);
   EXPECT_EQ(animatorBool(kCanvas + "Fade", "fade"), true);
+  until(25.6);
+  EXPECT_EQ(get(kCanvas + "Fade:Image.color")[3], 1.0);  // black while the helicopter is placed
   until(25.95);
   EXPECT_FALSE(active(kCanvas + "JumpButton"));
   until(26.05);
