@@ -51,20 +51,19 @@ void AdsController::onStart() {
 
 // A request that reaches a queue before its first activation builds the lists rather than
 // finding none; the adapters that need setting up do so when they are first made.
+// The queue's own "loadAd" and "displayad" reports stay out of the analytics: the event sink
+// drops them anyway, and what was shown is already recorded by the networks themselves.
 void AdsController::LoadAd() {
-  FbLogger::Instance().logEvent("loadAd");
   buildLists();
   for (NetworkType n : _NetWorks) interstitial(n)->LoadAds();
 }
 
 void AdsController::LoadAd_Rewards() {
-  FbLogger::Instance().logEvent("loadAd");
   buildLists();
   for (NetworkType n : R_NetWorks) rewarded(n)->LoadAds();
 }
 
 void AdsController::showFirstReady(const std::vector<NetworkType>& list, bool rewards, const NetworkType* skip) {
-  FbLogger::Instance().logEvent("displayad");
   for (NetworkType n : list) {
     if (skip && n == *skip) continue;
     IAds* ads = rewards ? rewarded(n) : interstitial(n);

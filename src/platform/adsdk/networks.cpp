@@ -19,8 +19,16 @@ std::string_view loadErrorName(LoadError e) {
 // ---- ChartBoost ----------------------------------------------------------------------------
 
 void ChartBoostSdk::cache(AdKind kind, const std::string& location) {
-  // One ad per kind is cached at a time; asking again while it loads or once it is there is free.
-  if (sdk_.cached(AdNetwork::ChartBoost, kind) || sdk_.loading(AdNetwork::ChartBoost, kind)) return;
+  // One ad per kind is cached at a time: asking while it loads is free, and asking once it is
+  // there tells again that it is.
+  if (sdk_.loading(AdNetwork::ChartBoost, kind)) return;
+  if (sdk_.cached(AdNetwork::ChartBoost, kind)) {
+    sdk_.post([this, kind, location] {
+      if (kind == AdKind::Interstitial) didCacheInterstitial(location);
+      else didCacheRewardedVideo(location);
+    });
+    return;
+  }
   sdk_.load(AdNetwork::ChartBoost, kind, [this, kind, location](bool filled) {
     sdk_.setCached(AdNetwork::ChartBoost, kind, filled);
     sdk_.post([this, kind, location, filled] {
