@@ -14,8 +14,9 @@
 #include "frontend/gl_window.h"
 #include "frontend/renderer.h"
 #include "frontend/screenshot.h"
-#include "frontend/window_app.h"
 #include "frontend/virtual_display.h"
+#include "frontend/window_app.h"
+#include "frontend/window_services.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/ui/sprite.h"
@@ -146,5 +147,60 @@ TEST_F(WindowRender, ScreenshotAfterSecondsWritesThePictureAndCloses) {
   EXPECT_NEAR(shot->pixels[2], 128, 2);  // the background in the top-left corner
   EXPECT_GT(shot->pixels[(90 * 320 + 160) * 4], 250);  // the red panel in the middle
   std::filesystem::remove(file);
+}
+#endif
+
+#ifdef COMMANDO_HAS_FRONTEND
+namespace {
+// White text pixels in the bottom third, where the window's own hint goes.
+int whiteAtTheBottom(const cd::Sprite& shot) {
+  int n = 0;
+  for (int y = shot.height * 2 / 3; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x)
+      if (const uint8_t* p = shot.pixels.data() + (size_t(y) * size_t(shot.width) + size_t(x)) * 4;
+          p[0] > 200 && p[1] > 200 && p[2] > 200)
+        ++n;
+  return n;
+}
+}  // namespace
+
+TEST_F(WindowRender, TheControlsHintShowsTheFirstTimeOnly) {
+  auto file = std::filesystem::temp_directory_path() / "commando-front-hint.png";
+  WindowOptions o;
+  o.width = 640;
+  o.height = 360;
+  o.screenshotFile = file.string();
+  o.screenshotAfterSeconds = 0.2;
+  o.bootScene = false;
+  o.sound = false;
+  int white[2] = {};
+  for (int& w : white) {
+    std::filesystem::remove(file);
+    ASSERT_EQ(runWindowed(*engine, o), 0);
+    std::ifstream in(file, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    std::string error;
+    auto shot = spriteFromPng(bytes, file.string(), error);
+    ASSERT_TRUE(shot) << error;
+    w = whiteAtTheBottom(*shot);
+    EXPECT_TRUE(engine->store().hasKey(kControlsHintKey));
+  }
+  EXPECT_GT(white[0], 50) << "the hint on the first open";
+  EXPECT_EQ(white[1], 0) << "and never again";
+  std::filesystem::remove(file);
+}
+
+TEST_F(WindowRender, SharedTextGoesToTheClipboardWithANote) {
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  {
+    WindowServices window(engine->services());
+    EXPECT_EQ(window.note(), "");
+    engine->services().shareText("I cleared level 3 in Commando Drop");
+    char* text = SDL_GetClipboardText();
+    EXPECT_STREQ(text, "I cleared level 3 in Commando Drop");
+    SDL_free(text);
+    EXPECT_EQ(window.note(), "Copied to clipboard");
+  }
+  SDL_Quit();
 }
 #endif
