@@ -6,7 +6,10 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/engine/scene_manager.h"
+#include "platform/fps/fps_player.h"
+#include "platform/fps/weapon_inventory.h"
 #include "platform/services/log.h"
+#include "platform/touch/touch_joystick.h"
 #include "platform/ui/widgets.h"
 #include "play/gameplay_controller.h"
 #include "progress/game_data.h"
@@ -104,6 +107,31 @@ TEST_F(GameplaySceneTest, EveryLevelStartsAloneAndCanBeWon) {
     EXPECT_TRUE(GameplayController::next);
   }
   EXPECT_EQ(sniperLevels, 2);
+}
+
+TEST_F(GameplaySceneTest, SniperLevelsTakeTheStickAndHandTheRifle) {
+  for (int level : {3, 4}) {
+    SCOPED_TRACE(level);
+    playLevel(level);
+    bool sniper = GameData::Instance->getSelectedLevel(0, level).isSniperLevel;
+    auto* stick = engine->findByPath("/Canvas/Controls/Joystick")->getComponent<cd::TouchJoystick>();
+    EXPECT_EQ(stick->activated, !sniper);
+    engine->runFrames(100, 0.02);
+    auto* weapons = engine->findByPath("/FPS Player/FPS Weapons")->getComponent<cd::WeaponInventory>();
+    EXPECT_EQ(weapons->currentWeapon == 7, sniper);
+  }
+}
+
+TEST_F(GameplaySceneTest, HitsOnThePlayerReachTheReferee) {
+  playLevel(0);
+  auto* player = engine->findByPath("/FPS Player")->getComponent<cd::FpsPlayer>();
+  player->applyDamage(40, nullptr, false);
+  EXPECT_FLOAT_EQ(GameManager::instance->playerHealth, 60);
+  auto* bar = engine->findByPath("/Canvas/HUD/HealthBack/Health")->getComponent<cd::Image>();
+  EXPECT_FLOAT_EQ(bar->fillAmount(), 0.6f);
+  player->applyDamage(60, nullptr, false);
+  EXPECT_EQ(GameManager::instance->gameState, GameState::Failed);
+  EXPECT_TRUE(engine->findByPath("/Canvas/LevelFailed")->activeInHierarchy());
 }
 
 TEST_F(GameplaySceneTest, PauseButtonsDriveTheController) {
