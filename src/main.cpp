@@ -6,6 +6,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "ads/crosspromo/crosspromo_helper.h"
 #include "driver/boot.h"
 #include "driver/driver.h"
 #include "platform/engine/scene_loader.h"
@@ -100,6 +101,10 @@ int main(int argc, char** argv) {
       ->needs(shotOpt);
 #endif
 
+  std::string promoApi;
+  auto* promoOpt = app.add_option("--promo-api", promoApi,
+                                  "Base address of the cross-promotion server, http or https (default: none)");
+
   std::vector<std::string> validateFiles;
   auto* validateCmd = app.add_subcommand("validate", "Check scene and prefab files (default: every scene of the build list)");
   validateCmd->add_option("files", validateFiles, "Scene or prefab files");
@@ -108,6 +113,7 @@ int main(int argc, char** argv) {
 
   if (*validateCmd) return validate(validateFiles);
 
+  if (*promoOpt) setPromoApi(promoApi);
   if (!profileDir.empty()) boot.profileDir = profileDir;
   boot.memoryStore = memoryStore;
   bool scripted = !script.empty() || driver;
