@@ -281,6 +281,18 @@ TEST_F(AdQueueTest, RewardsReachEveryListenerOnceOrTwiceByNetworkAndResult) {
   }
 }
 
+TEST_F(AdQueueTest, AVideoLoadedInOneSceneStillRewardsInTheNext) {
+  sdk->setReady(AdNetwork::VendoAd, AdKind::Rewarded, false);
+  loadQueue();
+  loadAll();
+  run(1.0);
+  ASSERT_TRUE(R_FacebookAds::Instance(&at("/AdsController"))->IsAviableIntersitial());
+  loadQueue();  // the scene that registered the video is gone
+  Monotization::ShowRewardAds();
+  for (int i = 0; i < 3; ++i) frame();
+  EXPECT_EQ(heard(), (std::vector<int>{2, 2}));
+}
+
 TEST_F(AdQueueTest, ChartBoostHandlersLeaveWithTheirQueue) {
   loadQueue();
   auto& cb = sdk->chartBoost();

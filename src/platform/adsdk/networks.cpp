@@ -110,13 +110,15 @@ void FacebookAd::registerForAds(Object& object) {
 }
 
 void FacebookAd::deliver(std::function<void()> event) {
-  // An ad whose scene object is gone has nobody to tell: its events are dropped. One that is
-  // waiting for its events stays alive until they are delivered, as the network's own would.
-  if (AdEventDispatcher* d = dispatcher_.get()) {
-    d->post([self = shared_from_this(), event = std::move(event)] {
-      if (!self->disposed_) event();
-    });
-  }
+  // An ad waiting for its events stays alive until they are delivered, as the network's own
+  // would. Its events go through the dispatcher of the object it registered with; once that
+  // object is gone (the scene was left) they still arrive, from the SDK's own frame pass, so a
+  // video watched after a scene change still tells that it was watched.
+  auto wrapped = [self = shared_from_this(), event = std::move(event)] {
+    if (!self->disposed_) event();
+  };
+  if (AdEventDispatcher* d = dispatcher_.get()) d->post(std::move(wrapped));
+  else sdk_.post(std::move(wrapped));
 }
 
 void FacebookAd::load() {

@@ -82,7 +82,7 @@ class FacebookAd : public std::enable_shared_from_this<FacebookAd> {
   virtual ~FacebookAd() = default;
 
   const std::string& placementId() const { return placementId_; }
-  // Events are delivered through the frame tick of this scene object.
+  // Events are delivered through the frame tick of this scene object while it lives.
   void registerForAds(Object& object);
   void load();
   bool isLoaded() const { return loaded_; }
