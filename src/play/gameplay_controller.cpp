@@ -143,8 +143,10 @@ void GameplayController::LevelCompleted() {
   if (store.getInt("TotalLevels") - store.getInt("SelectedLevel") == 1) {
     store.setInt("TotalLevels", store.getInt("TotalLevels") + 1);
     store.setInt("unLockLevels", store.getInt("TotalLevels") + 1);
-    int levelCount = GameData::Instance ? static_cast<int>(GameData::Instance->getSelectedMission(0).Levels.size()) : 0;
-    if (store.getInt("TotalLevels") >= levelCount) store.setInt("TotalLevels", levelCount);
+    if (GameData::Instance) {
+      int levelCount = static_cast<int>(GameData::Instance->getSelectedMission(0).Levels.size());
+      if (store.getInt("TotalLevels") >= levelCount) store.setInt("TotalLevels", levelCount);
+    }
   }
   store.setInt("TotalCash", store.getInt("TotalCash") + _selectedLevel.getReward());
 
