@@ -134,6 +134,19 @@ TEST_F(GameplaySceneTest, HitsOnThePlayerReachTheReferee) {
   EXPECT_TRUE(engine->findByPath("/Canvas/LevelFailed")->activeInHierarchy());
 }
 
+TEST_F(GameplaySceneTest, ReplayFromPauseStartsTheLevelRunning) {
+  playLevel(2);
+  GameManager* before = GameManager::instance.get();
+  engine->findByPath("/Canvas/HUD/PauseBtn")->getComponent<cd::Button>()->onClick.invoke();
+  engine->findByPath("/Canvas/LevelPause/Replay")->getComponent<cd::Button>()->onClick.invoke();
+  engine->runFrames(2, 0.02);
+  ASSERT_TRUE(GameManager::instance);
+  EXPECT_NE(GameManager::instance.get(), before);
+  EXPECT_EQ(GameManager::instance->gameState, GameState::Gameplay);
+  EXPECT_EQ(engine->time().timeScale, 1.0f);
+  EXPECT_TRUE(engine->findByPath("/Canvas/LevelObjective")->activeInHierarchy());
+}
+
 TEST_F(GameplaySceneTest, PauseButtonsDriveTheController) {
   playLevel(1);
   auto click = [&](const char* path) { engine->findByPath(path)->getComponent<cd::Button>()->onClick.invoke(); };
