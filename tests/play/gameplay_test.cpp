@@ -36,7 +36,7 @@ TEST_F(GameplayTest, LevelOutsideTheSetUpsSwitchesEveryLevelOffAndLeavesThePlaye
 }
 
 TEST_F(GameplayTest, TestingKeepsTheSceneLevel) {
-  std::vector<LevelSpec> levels{{}, {.reward = 70}};
+  std::vector<LevelSetup> levels{{}, {.reward = 70}};
   Json scene = gameplayScene(levels);
   for (auto& o : scene["objects"])
     if (o["name"] == "Controller") {

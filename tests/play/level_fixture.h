@@ -37,7 +37,7 @@ struct EventLog : cd::ServiceRecorder {
   void analyticsEvent(const std::string& name) override { events.push_back(name); }
 };
 
-struct LevelSpec {
+struct LevelSetup {
   int reward = 100;
   int target = 2;
   int enemies = 2;
@@ -52,7 +52,7 @@ inline Json button(const std::string& name, bool interactable) {
   return {{"name", name}, {"components", {{{"type", "Button"}, {"interactable", interactable}}}}};
 }
 
-inline Json catalogue(const std::vector<LevelSpec>& levels) {
+inline Json catalogue(const std::vector<LevelSetup>& levels) {
   Json list = Json::array();
   for (size_t i = 0; i < levels.size(); ++i)
     list.push_back({{"objective", "Clear area " + std::to_string(i)},
@@ -64,7 +64,7 @@ inline Json catalogue(const std::vector<LevelSpec>& levels) {
                            {"Missions", {{{"name", "Op"}, {"description", "Mission"}, {"Levels", list}}}}}}}};
 }
 
-inline Json gameplayScene(const std::vector<LevelSpec>& levels) {
+inline Json gameplayScene(const std::vector<LevelSetup>& levels) {
   Json objects = Json::array();
   objects.push_back(catalogue(levels));
   objects.push_back({{"name", "GameManager"}, {"components", {{{"type", "GameManager"}}}}});
@@ -196,7 +196,7 @@ struct LevelFixture : ::testing::Test {
   void write(const std::string& file, const Json& j) { std::ofstream(root / file) << j.dump(1); }
 
   // Writes the scene and the stored progress, then loads the gameplay scene and runs its first frame.
-  void play(const std::vector<LevelSpec>& levels, int selected) {
+  void play(const std::vector<LevelSetup>& levels, int selected) {
     write("scenes/gameplay.json", gameplayScene(levels));
     store().setInt("SelectedLevel", selected);
     if (!store().hasKey("TotalLevels")) store().setInt("TotalLevels", 1);

@@ -4,8 +4,8 @@ using namespace playtest;
 
 namespace {
 
-std::vector<LevelSpec> mission(int n) {
-  std::vector<LevelSpec> levels(static_cast<size_t>(n));
+std::vector<LevelSetup> mission(int n) {
+  std::vector<LevelSetup> levels(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) levels[static_cast<size_t>(i)].reward = 100 * (i + 1);
   return levels;
 }
