@@ -3,6 +3,7 @@
 // Budget: ray casts against 300 static boxes at 200,000 a second or more, within 1.2x of bare
 // Bullet; a step with 20 moving triggers under 0.1 ms.
 #include <benchmark/benchmark.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
@@ -114,6 +115,7 @@ void BM_RaycastBareBullet(benchmark::State& state) {
     btVector3 from(r.origin.x, r.origin.y, r.origin.z);
     btVector3 to = from + btVector3(r.direction.x, r.direction.y, r.direction.z) * 100;
     btCollisionWorld::ClosestRayResultCallback cb(from, to);
+    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // as ours does
     world.rayTest(from, to, cb);
     hits += cb.hasHit() ? 1 : 0;
     benchmark::DoNotOptimize(cb.m_hitPointWorld);

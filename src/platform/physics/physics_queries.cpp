@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include "platform/engine/object.h"
 #include "platform/physics/physics_internal.h"
 
@@ -24,6 +26,9 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
       : ClosestRayResultCallback(from, to), filter(f) {
     m_collisionFilterGroup = kGroupQuery;
     m_collisionFilterMask = -1;
+    // Bullet's default convex ray test can miss a box a ray crosses well inside (rarely, but a
+    // shot through cover is noticed); this one only lets through rays that graze an edge.
+    m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   }
   const QueryFilter& filter;
   int childIndex = -1;
