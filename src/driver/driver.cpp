@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "driver/ads_command.h"
 #include "driver/pointer_bridge.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/store/settings_store.h"
@@ -227,6 +228,7 @@ Json Driver::execute(const Json& c) {
     const Json* d = field(c, "do");
     if (!d || !d->is_string()) return failure("a command needs \"do\"");
     const std::string cmd = d->get<std::string>();
+    if (auto reply = runAdsCommand(engine_, c)) return *reply;
     std::string error;
     if (cmd == "start") {
       if (!bootGame(engine_, error)) return failure(error);

@@ -1,5 +1,7 @@
 #include "driver/trace.h"
 
+#include "driver/ads_command.h"
+
 #include "platform/engine/engine.h"
 #include "platform/audio/audio_system.h"
 #include "platform/engine/scene_manager.h"
@@ -20,6 +22,7 @@ TraceRecorder::TraceRecorder(Engine& engine) : engine_(engine) {
       add("sounds", {{"clip", e.clip}, {"source", e.source}, {"kind", kindName(e.kind)}});
     });
   }
+  adsObserver_ = attachAdsTrace(engine_, *this);
 }
 
 TraceRecorder::~TraceRecorder() {
@@ -27,6 +30,7 @@ TraceRecorder::~TraceRecorder() {
   Log::setRecorder(nullptr);
   engine_.scenes().onSceneLoaded = nullptr;
   if (auto* audio = engine_.system<AudioSystem>(); audio && audioObserver_) audio->removeObserver(audioObserver_);
+  detachAdsTrace(engine_, adsObserver_);
 }
 
 Json TraceRecorder::take() {
@@ -38,6 +42,7 @@ Json TraceRecorder::take() {
   out["vibrations"] = vibrations_;
   out["shares"] = shares_;
   out["sounds"] = Json::array();
+  out["ads"] = Json::array();
   for (auto& [name, list] : extra_) out[name] = std::move(list);
   extra_.clear();
   events_.clear();

@@ -34,6 +34,7 @@ class TraceRecorder : public ServiceRecorder {
   Json scenes_ = Json::array();
   int vibrations_ = 0;
   int audioObserver_ = 0;
+  int adsObserver_ = 0;
   std::map<std::string, Json> extra_;
 };
 

@@ -118,16 +118,23 @@ TEST_F(MainMenuTest, ReturnFromALevelShowsTheLoadingPanelThenLevelSelection) {
   trace();
   EXPECT_EQ(get("/Canvas/LoadingPanel.active"), true);
   seconds(5.9);
-  EXPECT_EQ(events(), Json::array());
+  Json before = trace();
+  EXPECT_EQ(before["events"], Json::array());
+  EXPECT_EQ(before["ads"], Json::array());
   seconds(0.2);
-  EXPECT_EQ(events(), Json::array({"QK Loading After Gameplay Next Btn"}));
+  Json at6 = trace();
+  EXPECT_EQ(at6["events"], Json::array({"QK Loading After Gameplay Next Btn"}));
+  ASSERT_EQ(at6["ads"].size(), 1u);  // one advertisement, at six seconds
+  EXPECT_EQ(at6["ads"][0]["kind"], "interstitial");
   seconds(0.85);
   EXPECT_EQ(get("/Canvas/LoadingPanel.active"), true);
   seconds(0.1);
   EXPECT_EQ(get("/Canvas/LoadingPanel.active"), false);
   EXPECT_EQ(get("UIManager.currentMenu"), "LevelSelection");
   EXPECT_EQ(get("GameplayController::next"), false);
-  EXPECT_EQ(events(), Json::array());  // no "QK Lets play"
+  Json after = trace();
+  EXPECT_EQ(after["events"], Json::array());  // no "QK Lets play"
+  EXPECT_EQ(after["ads"], Json::array());     // and no second advertisement
 }
 
 TEST_F(MainMenuTest, BackFollowsTheMenuRules) {
