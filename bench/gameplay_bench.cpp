@@ -3,20 +3,14 @@
 // all live. Budgets: the load under 30 ms, a frame under 20 µs.
 #include <benchmark/benchmark.h>
 
-#include "driver/boot.h"
+#include "bench_game.h"
 #include "platform/engine/scene_manager.h"
-#include "platform/services/log.h"
 #include "platform/store/settings_store.h"
 
 namespace {
 
 std::unique_ptr<cd::Engine> levelEngine() {
-  cd::Log::setEcho(false);
-  cd::BootOptions o;
-  o.memoryStore = true;
-  o.manualClock = true;
-  std::string error;
-  auto engine = cd::makeEngine(o, error);
+  auto engine = benchGame();
   if (engine) engine->store().setInt("SelectedLevel", 2);
   return engine;
 }

@@ -3,22 +3,12 @@
 // Budget: the load under 20 ms.
 #include <benchmark/benchmark.h>
 
-#include "driver/boot.h"
+#include "bench_game.h"
 #include "platform/engine/scene_manager.h"
-#include "platform/services/log.h"
 
 namespace {
 
-std::unique_ptr<cd::Engine> menuEngine() {
-  cd::Log::setEcho(false);
-  cd::BootOptions o;
-  o.memoryStore = true;
-  o.manualClock = true;
-  std::string error;
-  auto engine = cd::makeEngine(o, error);
-  if (!engine) return nullptr;
-  return engine;
-}
+std::unique_ptr<cd::Engine> menuEngine() { return benchGame(); }
 
 void BM_MainMenuLoad(benchmark::State& state) {
   auto engine = menuEngine();
