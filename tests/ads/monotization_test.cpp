@@ -3,7 +3,9 @@
 
 using kittest::Json;
 
-namespace {
+// Outside the anonymous namespace, so that the probe's registration stays reachable to the leak
+// checker.
+namespace adstest {
 
 std::vector<std::string>& received() {
   static std::vector<std::string> r;
@@ -36,6 +38,13 @@ class AdsMessageProbe : public cd::Component {
   }
 };
 CD_COMPONENT(AdsMessageProbe);
+
+}  // namespace adstest
+
+namespace {
+
+using adstest::AdsMessageProbe;
+using adstest::received;
 
 struct MonotizationTest : kittest::KitScene {
   void SetUp() override {
