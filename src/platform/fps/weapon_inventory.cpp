@@ -33,7 +33,18 @@ void WeaponInventory::onStart() {
   showOnly(currentWeapon);
 }
 
-void WeaponInventory::onDisable() { switching_ = false; }
+void WeaponInventory::onUpdate() {
+  FpsPlayer* p = player.get();
+  FpsInput* in = p && p->acceptsInput() ? p->input() : nullptr;
+  bool pressed = in && in->selectNextPress;
+  if (pressed && !nextWasPressed_) selectNextWeapon();
+  nextWasPressed_ = pressed;
+}
+
+void WeaponInventory::onDisable() {
+  switching_ = false;
+  nextWasPressed_ = false;
+}
 
 void WeaponInventory::showOnly(int index) {
   for (int i = 0; i < weaponCount(); ++i) {

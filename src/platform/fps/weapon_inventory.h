@@ -42,6 +42,8 @@ class WeaponInventory : public Component {
 
   void onCreate() override;
   void onStart() override;
+  // The player's weapon-switch control: each press brings up the next owned weapon.
+  void onUpdate() override;
   void onDisable() override;
 
   static void reflect(TypeBuilder<WeaponInventory>& t);
@@ -49,6 +51,7 @@ class WeaponInventory : public Component {
  private:
   void showOnly(int index);
   bool switching_ = false;
+  bool nextWasPressed_ = false;
 };
 
 }  // namespace cd

@@ -12,7 +12,7 @@ struct WeaponInventoryTest : kittest::KitScene {
     KitScene::SetUp();
     load(Json{{"objects",
                {{{"name", "Player"},
-                 {"components", {{{"type", "FpsPlayer"}}}},
+                 {"components", {{{"type", "FpsPlayer"}}, {{"type", "KitTestInput"}}}},
                  {"children", {{{"name", "Rig"}, {"prefab", "Weapons"}}}}}}}});
     frame();
   }
@@ -70,6 +70,27 @@ TEST_F(WeaponInventoryTest, SelectionBringsUpOwnedWeaponsOnlyAndTakesTheDrawTime
   EXPECT_EQ(inv.currentWeapon, 7);
   inv.selectNextWeapon();
   EXPECT_EQ(inv.currentWeapon, 0);  // round to the knife
+}
+
+TEST_F(WeaponInventoryTest, EachPressOfTheSwitchControlBringsUpTheNextWeapon) {
+  FpsInput& input = *get<FpsPlayer>("/Player").input();
+  input.selectNextPress = true;
+  frame();
+  EXPECT_EQ(inventory().currentWeapon, 0);
+  run(0.5);  // held down: still one switch
+  EXPECT_EQ(inventory().currentWeapon, 0);
+  input.selectNextPress = false;
+  frame();
+  input.selectNextPress = true;
+  frame();
+  EXPECT_EQ(inventory().currentWeapon, 1);
+
+  input.selectNextPress = false;
+  frame();
+  get<FpsPlayer>("/Player").applyDamage(100, nullptr, false);
+  input.selectNextPress = true;
+  frame();
+  EXPECT_EQ(inventory().currentWeapon, 1);  // the dead do not switch weapons
 }
 
 TEST_F(WeaponInventoryTest, DroppingTheWeaponInHandBringsUpTheFirstOwnedOne) {
