@@ -103,9 +103,11 @@ bool OpInfo::checkArgs(const std::vector<Json>& values, ValueReader& reader) con
 }
 
 namespace {
+// Type descriptions live as long as the program; the registry is never torn down, so that
+// nothing registered is left unreachable at exit (and reported as leaked).
 std::map<std::string, TypeInfo*, std::less<>>& registry() {
-  static std::map<std::string, TypeInfo*, std::less<>> r;
-  return r;
+  static auto* r = new std::map<std::string, TypeInfo*, std::less<>>;
+  return *r;
 }
 }  // namespace
 
