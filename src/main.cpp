@@ -4,6 +4,8 @@
 #include <iostream>
 #include <thread>
 
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 
 #include "ads/crosspromo/crosspromo_helper.h"
@@ -83,7 +85,7 @@ int main(int argc, char** argv) {
   auto* profileOpt = app.add_option("--profile-dir", profileDir, "Folder of the saved settings (default: $XDG_DATA_HOME/commando-drop)");
   auto* memOpt = app.add_flag("--memory-store", memoryStore, "Keep settings in memory only; nothing is saved");
   profileOpt->excludes(memOpt);
-  app.add_flag("--headless", headless, "Run without a window, on a manual clock (scripts, QA)");
+  app.add_flag("--headless", headless, "Run without a window, on a manual clock (scripts, QA); --driver without it drives the window");
   app.add_option("--seed", boot.seed, "Seed of the random numbers (default 1)");
   app.add_option("--frame-dt", frameDt, "Real seconds per headless frame (default 1/60)")->check(CLI::PositiveNumber);
   auto* scriptOpt = app.add_option("--script", script, "Run driver commands from FILE; exit 1 at the first failure")->check(CLI::ExistingFile);
@@ -128,7 +130,10 @@ int main(int argc, char** argv) {
   }
 
   if (scripted) {
-    if (!boot.manualClock) return 1;
+#ifdef COMMANDO_HAS_FRONTEND
+    // The driver on the window: the same commands, plus screenshots.
+    if (driver && !headless) return cd::runWindowedDriver(*engine, window, STDIN_FILENO, std::cout, frameDt);
+#endif
     cd::Driver d(*engine, frameDt);
     if (driver) return d.runInteractive(std::cin, std::cout);
     std::ifstream in(script);
