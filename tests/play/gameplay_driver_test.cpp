@@ -1,0 +1,76 @@
+// A level played through the driver as a player plays it: the objective panel, the pause panel,
+// the last kill, the completion panel's buttons, and a failed level's replay, all by routed clicks.
+#include "support/game_session.h"
+
+using cd::Json;
+
+namespace {
+
+struct LevelByDriver : cdtest::GameSession {
+  void startLevel(int level) {
+    store("TotalLevels", 3);
+    store("SelectedLevel", level);
+    load(3);
+  }
+  void kill(int n) {
+    for (int i = 0; i < n; ++i) ok({{"do", "call"}, {"path", "GameManager.updateTerroristKills"}, {"args", Json::array()}});
+  }
+  void clickWhenReady(const std::string& button, double timeout) {
+    ok({{"do", "until"}, {"path", button + ":Button.interactable"}, {"equals", true}, {"timeout", timeout}});
+    click(button);
+  }
+};
+
+TEST_F(LevelByDriver, PauseResumeThenWinAndContinueToLevelSelection) {
+  startLevel(1);
+  int target = get("GameData.Missions[0].Levels[1].target");
+  int reward = get("GameData.Missions[0].Levels[1].reward");
+  EXPECT_EQ(get("/Canvas/LevelObjective.active"), true);
+  click("/Canvas/LevelObjective/Start");
+  EXPECT_EQ(get("/Canvas/LevelObjective.activeInHierarchy"), false);
+
+  click("/Canvas/HUD/PauseBtn");
+  EXPECT_EQ(get("time.timeScale"), 0.0);
+  EXPECT_EQ(get("GameManager.gameState"), "Paused");
+  seconds(2);  // the pause holds the game
+  click("/Canvas/LevelPause/Resume");
+  EXPECT_EQ(get("time.timeScale"), 1.0);
+  EXPECT_EQ(get("GameManager.gameState"), "Gameplay");
+
+  kill(target);
+  // The last kill's slow motion runs three real seconds, then the level is completed.
+  seconds(2.5);
+  EXPECT_EQ(get("/Canvas/LevelComplete.activeInHierarchy"), false);
+  ok({{"do", "until"}, {"path", "/Canvas/LevelComplete.activeInHierarchy"}, {"equals", true}, {"timeout", 2}});
+  EXPECT_EQ(stored("TotalCash"), reward);
+  EXPECT_EQ(stored("TotalLevels"), 3);  // level 1 was not the newest unlocked one
+  // Delivering the outcome again pays nothing more.
+  ok({{"do", "call"}, {"path", "GameManager.CheckGameStatus"}, {"args", Json::array()}});
+  frames(10);
+  EXPECT_EQ(stored("TotalCash"), reward);
+
+  trace();
+  clickWhenReady("/Canvas/LevelComplete/Continue", 15);
+  EXPECT_EQ(stored("SelectedLevel"), 2);
+  Json scenes = trace()["scenes"];
+  ASSERT_FALSE(scenes.empty());
+  EXPECT_EQ(scenes.back()["index"], 1);
+  ok({{"do", "until"}, {"path", "UIManager.currentMenu"}, {"equals", "LevelSelection"}, {"timeout", 8}});
+}
+
+TEST_F(LevelByDriver, DeathFailsTheLevelAndReplayStartsItAgain) {
+  startLevel(0);
+  click("/Canvas/LevelObjective/Start");
+  ok({{"do", "call"}, {"path", "/FPS Player:FpsPlayer.applyDamage"}, {"args", {100, nullptr, false}}});
+  ok({{"do", "until"}, {"path", "/Canvas/LevelFailed.activeInHierarchy"}, {"equals", true}, {"timeout", 3}});
+  EXPECT_EQ(get("GameManager.gameState"), "Failed");
+  trace();
+  clickWhenReady("/Canvas/LevelFailed/Replay", 15);
+  Json scenes = trace()["scenes"];
+  ASSERT_FALSE(scenes.empty());
+  EXPECT_EQ(scenes.back()["index"], 3);
+  EXPECT_EQ(get("GameManager.gameState"), "Gameplay");
+  EXPECT_EQ(get("GameManager.playerHealth"), 100.0);
+}
+
+}  // namespace
