@@ -1,5 +1,7 @@
 #include "frontend/gl_window.h"
 
+#include <malloc.h>
+
 namespace cd::gfx {
 
 GlWindow::~GlWindow() {
@@ -8,6 +10,11 @@ GlWindow::~GlWindow() {
 }
 
 bool GlWindow::open(const GlWindowOptions& o, std::string& error) {
+  // Mesa's software renderer takes and gives back buffers of hundreds of kilobytes every frame.
+  // Left to the defaults each comes from the kernel as fresh pages and goes back at once, which
+  // cost a busy frame more than its drawing; kept in the heap they are reused.
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

@@ -1,13 +1,12 @@
 #include "frontend/primitive_mesh.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace cd::gfx {
 
 namespace {
 
-constexpr int kSegments = 24;  // around the y axis
-constexpr int kRings = 16;     // pole to pole
 
 void quad(std::vector<MeshVertex>& out, MeshVertex a, MeshVertex b, MeshVertex c, MeshVertex d) {
   out.insert(out.end(), {a, b, c, a, c, d});
@@ -31,26 +30,27 @@ void box(std::vector<MeshVertex>& out) {
 
 // A sphere of radius 0.5 whose top half is lifted by halfGap and bottom half lowered by it; with
 // a gap it is a capsule, the band between the halves being its straight side.
-void roundShape(std::vector<MeshVertex>& out, float halfGap) {
+void roundShape(std::vector<MeshVertex>& out, float halfGap, int segments, int ringCount) {
   struct Ring {
     float latitude, yOffset;
   };
   std::vector<Ring> rings;
-  for (int i = 0; i <= kRings / 2; ++i) rings.push_back({kPi * 0.5f - kPi * float(i) / kRings, halfGap});
-  for (int i = kRings / 2; i <= kRings; ++i) rings.push_back({kPi * 0.5f - kPi * float(i) / kRings, -halfGap});
-  auto vertex = [](const Ring& r, int s) {
-    float angle = 2 * kPi * float(s) / kSegments;
+  for (int i = 0; i <= ringCount / 2; ++i) rings.push_back({kPi * 0.5f - kPi * float(i) / float(ringCount), halfGap});
+  for (int i = ringCount / 2; i <= ringCount; ++i)
+    rings.push_back({kPi * 0.5f - kPi * float(i) / float(ringCount), -halfGap});
+  auto vertex = [segments](const Ring& r, int s) {
+    float angle = 2 * kPi * float(s) / float(segments);
     Vec3 n = around(angle, std::cos(r.latitude), std::sin(r.latitude));
     return MeshVertex{n * 0.5f + Vec3{0, r.yOffset, 0}, n};
   };
   for (size_t r = 0; r + 1 < rings.size(); ++r)
-    for (int s = 0; s < kSegments; ++s)
+    for (int s = 0; s < segments; ++s)
       quad(out, vertex(rings[r], s), vertex(rings[r], s + 1), vertex(rings[r + 1], s + 1), vertex(rings[r + 1], s));
 }
 
-void cylinder(std::vector<MeshVertex>& out) {
-  for (int s = 0; s < kSegments; ++s) {
-    float a0 = 2 * kPi * float(s) / kSegments, a1 = 2 * kPi * float(s + 1) / kSegments;
+void cylinder(std::vector<MeshVertex>& out, int segments) {
+  for (int s = 0; s < segments; ++s) {
+    float a0 = 2 * kPi * float(s) / segments, a1 = 2 * kPi * float(s + 1) / segments;
     Vec3 n0 = around(a0, 1, 0), n1 = around(a1, 1, 0);
     quad(out, {around(a0, 0.5f, 1), n0}, {around(a1, 0.5f, 1), n1}, {around(a1, 0.5f, -1), n1},
          {around(a0, 0.5f, -1), n0});
@@ -63,13 +63,17 @@ void cylinder(std::vector<MeshVertex>& out) {
 
 }  // namespace
 
-std::vector<MeshVertex> buildPrimitive(PrimitiveType type) {
+std::vector<MeshVertex> buildPrimitive(PrimitiveType type, int segments) {
   std::vector<MeshVertex> out;
+  segments = std::max(6, segments);
+  // Rings pole to pole: two for every three sides around, an even number so the capsule's
+  // halves meet at the equator.
+  int rings = std::max(4, segments * 2 / 3 / 2 * 2);
   switch (type) {
     case PrimitiveType::Box: box(out); break;
-    case PrimitiveType::Sphere: roundShape(out, 0); break;
-    case PrimitiveType::Capsule: roundShape(out, 0.5f); break;
-    case PrimitiveType::Cylinder: cylinder(out); break;
+    case PrimitiveType::Sphere: roundShape(out, 0, segments, rings); break;
+    case PrimitiveType::Capsule: roundShape(out, 0.5f, segments, rings); break;
+    case PrimitiveType::Cylinder: cylinder(out, segments); break;
     case PrimitiveType::Plane: {
       Vec3 n = Vec3::up();
       quad(out, {{-5, 0, -5}, n}, {{5, 0, -5}, n}, {{5, 0, 5}, n}, {{-5, 0, 5}, n});

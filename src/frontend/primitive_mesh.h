@@ -13,7 +13,9 @@ struct MeshVertex {
   Vec3 normal;
 };
 
-// Three vertices per triangle.
-std::vector<MeshVertex> buildPrimitive(PrimitiveType type);
+// Three vertices per triangle. Round shapes have `segments` sides around their axis (at least 6);
+// fewer do for shapes that cover a few pixels of the screen.
+constexpr int kFullSegments = 24, kCoarseSegments = 10;
+std::vector<MeshVertex> buildPrimitive(PrimitiveType type, int segments = kFullSegments);
 
 }  // namespace cd::gfx

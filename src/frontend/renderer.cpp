@@ -1,7 +1,9 @@
 #include "frontend/renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 
 #include <epoxy/gl.h>
 
@@ -18,46 +20,51 @@ namespace cd::gfx {
 namespace {
 
 constexpr int kMaxLights = 4;
+// Half the diagonal of each shape at scale 1 (box, sphere, capsule, cylinder, plane), by
+// render_components.h's sizes: the sphere that holds it, for culling.
+constexpr float kBoundingRadius[5] = {0.87f, 0.5f, 1.0f, 1.12f, 7.08f};
 
+// Directional light changes little across a face, so it is worked out at the corners; a software
+// renderer then has almost nothing to do per pixel. Fog stays per pixel: it changes with distance
+// across a large ground plane.
 const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
+layout(location = 2) in mat4 aModel;         // per shape drawn, as are the two below
+layout(location = 6) in mat3 aNormalMatrix;
+layout(location = 9) in vec4 aColor;
 uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
-out vec3 vNormal;
-out vec3 vWorld;
-void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
-  gl_Position = uViewProjection * world;
-}
-)";
-
-const char* kMeshFragment = R"(#version 330 core
-in vec3 vNormal;
-in vec3 vWorld;
-uniform vec4 uColor;
 uniform vec3 uAmbient;
 uniform int uLightCount;
 uniform vec3 uLightDirection[4];
 uniform vec3 uLightColor[4];
+out vec3 vWorld;
+out vec4 vColor;
+void main() {
+  vec4 world = aModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vec3 n = normalize(aNormalMatrix * aNormal);
+  vec3 light = uAmbient;
+  for (int i = 0; i < uLightCount; ++i) light += uLightColor[i] * max(dot(n, -uLightDirection[i]), 0.0);
+  vColor = vec4(aColor.rgb * light, aColor.a);
+  gl_Position = uViewProjection * world;
+}
+)";
+const char* kMeshFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec4 vColor;
 uniform int uFog;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 uniform vec3 uEye;
 out vec4 fragColor;
 void main() {
-  vec3 n = normalize(vNormal);
-  vec3 light = uAmbient;
-  for (int i = 0; i < uLightCount; ++i) light += uLightColor[i] * max(dot(n, -uLightDirection[i]), 0.0);
-  vec3 c = uColor.rgb * light;
+  vec3 c = vColor.rgb;
   if (uFog == 1) {
     float d = length(vWorld - uEye) * uFogDensity;
     c = mix(uFogColor, c, exp(-d * d));
   }
-  fragColor = vec4(c, uColor.a);
+  fragColor = vec4(c, vColor.a);
 }
 )";
 
@@ -133,10 +140,13 @@ Color tint(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.
 }  // namespace
 
 Renderer::~Renderer() {
-  for (Mesh& m : meshes_) {
-    glDeleteBuffers(1, &m.vbo);
-    glDeleteVertexArrays(1, &m.vao);
-  }
+  glDeleteBuffers(1, &instanceVbo_);
+  for (auto& shape : meshes_)
+    for (Mesh& m : shape) {
+      glDeleteBuffers(1, &m.ebo);
+      glDeleteBuffers(1, &m.vbo);
+      glDeleteVertexArrays(1, &m.vao);
+    }
   glDeleteBuffers(1, &quadVbo_);
   glDeleteVertexArrays(1, &quadVao_);
   for (auto& [sprite, tex] : sprites_) glDeleteTextures(1, &tex);
@@ -150,9 +160,19 @@ bool Renderer::init(std::string& error) {
   uiProgram_ = link(kUiVertex, kUiFragment, error);
   if (!uiProgram_) return false;
 
-  for (int i = 0; i < 5; ++i) {
-    auto vertices = buildPrimitive(PrimitiveType(i));
-    Mesh& m = meshes_[i];
+  glGenBuffers(1, &instanceVbo_);
+  for (int i = 0; i < 5 * kDetails; ++i) {
+    // Shared corners are shaded once: a software renderer spends most of a busy frame on vertices.
+    std::vector<MeshVertex> vertices;
+    std::vector<uint16_t> indices;
+    std::map<std::array<float, 6>, uint16_t> seen;
+    for (const MeshVertex& v : buildPrimitive(PrimitiveType(i / kDetails), i % kDetails ? kCoarseSegments : kFullSegments)) {
+      std::array<float, 6> key{v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z};
+      auto [it, added] = seen.try_emplace(key, uint16_t(vertices.size()));
+      if (added) vertices.push_back(v);
+      indices.push_back(it->second);
+    }
+    Mesh& m = meshes_[i / kDetails][i % kDetails];
     glGenVertexArrays(1, &m.vao);
     glGenBuffers(1, &m.vbo);
     glBindVertexArray(m.vao);
@@ -163,7 +183,10 @@ bool Renderer::init(std::string& error) {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                           reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-    m.count = int(vertices.size());
+    glGenBuffers(1, &m.ebo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)), indices.data(), GL_STATIC_DRAW);
+    m.count = int(indices.size());
   }
 
   glGenVertexArrays(1, &quadVao_);
@@ -269,19 +292,83 @@ void Renderer::drawScene(Engine& engine, int width, int height) {
   glUniform3fv(at(meshProgram_, "uLightDirection"), kMaxLights, directions);
   glUniform3fv(at(meshProgram_, "uLightColor"), kMaxLights, colors);
 
+  // Every shape of a kind and detail goes in one instanced draw: a software renderer pays dearly
+  // for each draw call, and a busy level has thousands of crates, rocks and posts.
+  for (auto& shape : instances_)
+    for (auto& list : shape) list.clear();
+  // A shape this many pixels tall or less on screen gets the coarse mesh; nobody sees its facets.
+  const float pixelsPerUnit = float(height) * 0.5f / std::tan(camera->fieldOfView * 0.5f * kPi / 180.0f);
+  const float coarseBelow = 48;
+  // Shapes wholly outside the view are not sent at all: a sphere around each, against the four
+  // sides of the view and the near plane, in clip space.
+  const float sideX = std::sqrt(viewProjection.at(0, 0) * viewProjection.at(0, 0) + 1);
+  const float sideY = std::sqrt(viewProjection.at(1, 1) * viewProjection.at(1, 1) + 1);
+  auto inView = [&](Vec3 p, float radius) {
+    float cx = 0, cy = 0, cw = 0;
+    for (int k = 0; k < 3; ++k) {
+      float v = k == 0 ? p.x : k == 1 ? p.y : p.z;
+      cx += viewProjection.at(0, k) * v;
+      cy += viewProjection.at(1, k) * v;
+      cw += viewProjection.at(3, k) * v;
+    }
+    cx += viewProjection.at(0, 3);
+    cy += viewProjection.at(1, 3);
+    cw += viewProjection.at(3, 3);
+    return cw > -radius && cx - cw <= radius * sideX && -cx - cw <= radius * sideX && cy - cw <= radius * sideY &&
+           -cy - cw <= radius * sideY;
+  };
   for (MeshRenderer* r : engine.findObjectsOfType<MeshRenderer>()) {
     if (!r->isActiveAndEnabled()) continue;
     const Transform& t = r->transform();
-    Vec3 scale = t.lossyScale();
-    Mat4 model = trs(t.position(), t.rotation(), scale);
+    Vec3 position = t.position(), scale = t.lossyScale();
+    Mat4 model = trs(position, t.rotation(), scale);
     Mat3 normals = normalMatrix(t.rotation(), scale);
-    glUniformMatrix4fv(at(meshProgram_, "uModel"), 1, GL_FALSE, model.m);
-    glUniformMatrix3fv(at(meshProgram_, "uNormalMatrix"), 1, GL_FALSE, normals.m);
-    glUniform4f(at(meshProgram_, "uColor"), r->color.r, r->color.g, r->color.b, r->color.a);
-    const Mesh& m = meshes_[int(r->primitive)];
-    glBindVertexArray(m.vao);
-    glDrawArrays(GL_TRIANGLES, 0, m.count);
+    float size = std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+    float distance = (position - eye).length();
+    if (!inView(position, size * kBoundingRadius[int(r->primitive)])) continue;
+    bool round = r->primitive != PrimitiveType::Box && r->primitive != PrimitiveType::Plane;
+    int detail = round && distance > 0 && size * pixelsPerUnit / distance < coarseBelow ? 1 : 0;
+    Instance in;
+    std::copy(model.m, model.m + 16, in.model);
+    std::copy(normals.m, normals.m + 9, in.normals);
+    in.color[0] = r->color.r;
+    in.color[1] = r->color.g;
+    in.color[2] = r->color.b;
+    in.color[3] = r->color.a;
+    in.distance = distance;
+    instances_[int(r->primitive)][detail].push_back(in);
   }
+  size_t total = 0;
+  for (auto& shape : instances_)
+    for (auto& list : shape) {
+      // Near ones first, so the depth test spares the shading of what they hide.
+      std::sort(list.begin(), list.end(), [](const Instance& a, const Instance& b) { return a.distance < b.distance; });
+      total += list.size();
+    }
+  if (total == 0) return;
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(total * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
+  size_t first = 0;
+  for (int shape = 0; shape < 5; ++shape)
+    for (int detail = 0; detail < kDetails; ++detail) {
+      const auto& list = instances_[shape][detail];
+      if (list.empty()) continue;
+      glBufferSubData(GL_ARRAY_BUFFER, GLintptr(first * sizeof(Instance)), GLsizeiptr(list.size() * sizeof(Instance)),
+                      list.data());
+      const Mesh& m = meshes_[shape][detail];
+      glBindVertexArray(m.vao);
+      auto attribute = [&](GLuint location, GLint components, size_t offset) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(first * sizeof(Instance) + offset));
+        glVertexAttribDivisor(location, 1);
+      };
+      for (GLuint c = 0; c < 4; ++c) attribute(2 + c, 4, offsetof(Instance, model) + c * 4 * sizeof(float));
+      for (GLuint c = 0; c < 3; ++c) attribute(6 + c, 3, offsetof(Instance, normals) + c * 3 * sizeof(float));
+      attribute(9, 4, offsetof(Instance, color));
+      glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr, GLsizei(list.size()));
+      first += list.size();
+    }
   glBindVertexArray(0);
 }
 

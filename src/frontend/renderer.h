@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "frontend/text_cache.h"
 #include "platform/render/render_components.h"
@@ -41,8 +42,8 @@ class Renderer {
 
  private:
   struct Mesh {
-    unsigned vao = 0, vbo = 0;
-    int count = 0;
+    unsigned vao = 0, vbo = 0, ebo = 0;
+    int count = 0;  // indices
   };
   void drawScene(Engine& engine, int width, int height);
   void drawUi(Engine& engine, int width, int height);
@@ -51,7 +52,17 @@ class Renderer {
   unsigned spriteTexture(const Sprite* sprite);
 
   unsigned meshProgram_ = 0, uiProgram_ = 0;
-  Mesh meshes_[5];
+  // Each shape in full detail and coarse, for shapes a few pixels tall.
+  static constexpr int kDetails = 2;
+  struct Instance {
+    float model[16];
+    float normals[9];
+    float color[4];
+    float distance;  // from the camera; sorted on, unused by the shader
+  };
+  Mesh meshes_[5][kDetails];
+  unsigned instanceVbo_ = 0;
+  std::vector<Instance> instances_[5][kDetails];
   unsigned quadVao_ = 0, quadVbo_ = 0;
   std::map<const Sprite*, unsigned> sprites_;
   TextCache text_;
