@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -21,7 +23,25 @@ int volumeOf(float gain) {
 }
 }  // namespace
 
+namespace {
+// Whether there is anything to play to: a sound card, a sound server, or a driver asked for by
+// name. Without one, SDL's probing only fills the terminal with the sound library's complaints.
+bool soundCanExist() {
+  if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return true;
+  std::error_code ec;
+  if (std::filesystem::exists("/dev/snd", ec)) return true;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (!runtime) return false;
+  std::filesystem::path dir(runtime);
+  return std::filesystem::exists(dir / "pulse" / "native", ec) || std::filesystem::exists(dir / "pipewire-0", ec);
+}
+}  // namespace
+
 std::unique_ptr<SdlAudioOutput> SdlAudioOutput::open(std::string& error) {
+  if (!soundCanExist()) {
+    error = "no sound card or sound server";
+    return nullptr;
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = SDL_GetError();
     return nullptr;
