@@ -155,6 +155,13 @@ TEST_F(MainMenuTest, BackFollowsTheMenuRules) {
     seconds(0.6);
     EXPECT_EQ(get("UIManager.currentMenu"), s.expected) << s.button;
   }
+  // Escape is Back wherever a Back button can be reached.
+  key("Escape");
+  seconds(0.6);
+  EXPECT_EQ(get("UIManager.currentMenu"), "ExitMenu");
+  key("Escape");
+  seconds(0.6);
+  EXPECT_EQ(get("UIManager.currentMenu"), "MainMenu");
   trace();
   click(kMenus + "/MainMenu/Exit");
   seconds(0.6);

@@ -36,6 +36,10 @@ TEST_F(LevelByDriver, PauseResumeThenWinAndContinueToLevelSelection) {
   click("/Canvas/LevelPause/Resume");
   EXPECT_EQ(get("time.timeScale"), 1.0);
   EXPECT_EQ(get("GameManager.gameState"), "Gameplay");
+  key("Escape");  // the keyboard's pause, and again to resume
+  EXPECT_EQ(get("GameManager.gameState"), "Paused");
+  key("Escape");
+  EXPECT_EQ(get("GameManager.gameState"), "Gameplay");
 
   kill(target);
   // The last kill's slow motion runs three real seconds, then the level is completed.

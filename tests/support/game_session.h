@@ -8,6 +8,7 @@
 #include "driver/boot.h"
 #include "driver/driver.h"
 #include "platform/services/log.h"
+#include "platform/ui/key_shortcut.h"
 
 namespace cdtest {
 
@@ -47,6 +48,15 @@ class GameSession : public ::testing::Test {
   cd::Json stored(const std::string& key) { return ok({{"do", "store"}, {"get", key}}); }
   void store(const std::string& key, int value) { ok({{"do", "store"}, {"set", key}, {"int", value}}); }
   void load(const cd::Json& scene) { ok({{"do", "load"}, {"scene", scene}}); }
+  // A key pressed and let go, as the window reports it.
+  void key(const std::string& name) {
+    auto* keys = engine->system<cd::KeyShortcuts>();
+    ASSERT_NE(keys, nullptr);
+    keys->keyDown(name);
+    frames(1);
+    keys->keyUp(name);
+    frames(1);
+  }
 };
 
 }  // namespace cdtest
