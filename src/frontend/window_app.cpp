@@ -1,5 +1,7 @@
 #include "frontend/window_app.h"
 
+#include "platform/adsdk/ad_screens.h"
+
 #include <chrono>
 #include <iostream>
 #include <memory>
@@ -84,6 +86,8 @@ int run(Engine& engine, const WindowOptions& options, DriverLink* link) {
     }
   }
   WindowServices services(engine.services());
+  // Players see advertisements on screen; driven runs keep the scripted results of their networks.
+  if (!link) adsdk::presentAdsOnScreen(engine);
 
   if (options.bootScene && !bootGame(engine, error)) {
     std::cerr << error << '\n';
