@@ -233,8 +233,6 @@ void Engine::disableComponent(Component& c) {
   c.onDisable();
 }
 
-void Engine::setComponentEnabled(Component& c, bool on) { c.setEnabled(on); }
-
 void Engine::onComponentEnabledChanged(Component& c) {
   if (!c.object_->activeInHierarchy()) return;
   createComponent(c);

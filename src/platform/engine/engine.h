@@ -123,7 +123,6 @@ class Engine {
   void onComponentEnabledChanged(Component& component);
   // Makes a built subtree live: on-create and on-enable, in file order, for its active objects.
   void awaken(Object& root);
-  void setComponentEnabled(Component& c, bool on);
   // Replaces the loaded scene with a built one (end of frame, by the scene manager).
   void replaceActiveScene(std::unique_ptr<Scene> scene);
   size_t liveComponentCount() const;
