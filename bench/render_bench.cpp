@@ -6,8 +6,6 @@
 #ifdef COMMANDO_HAS_FRONTEND
 #include <benchmark/benchmark.h>
 
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +22,7 @@
 #include "driver/boot.h"
 #include "driver/driver.h"
 #include "frontend/gl_window.h"
+#include "frontend/xvfb.h"
 #include "frontend/renderer.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_loader.h"
@@ -51,30 +50,16 @@ class Display {
       up_ = true;
       return;
     }
-    for (int n = 90; n < 100 && pid_ < 0; ++n) {
-      std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      if (std::filesystem::exists(socket)) continue;
-      std::string name = ":" + std::to_string(n);
-      pid_ = fork();
-      if (pid_ == 0) {
-        execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-        _exit(127);
-      }
-      for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      up_ = std::filesystem::exists(socket);
-      if (up_) setenv("DISPLAY", name.c_str(), 1);
+    // The first display number nobody uses.
+    for (int n = 90; n < 100; ++n) {
+      if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n))) continue;
+      up_ = xvfb_.start(n);
+      if (up_) setenv("DISPLAY", (":" + std::to_string(n)).c_str(), 1);
+      break;
     }
     why_ = "no display and no Xvfb to start one";
   }
-  ~Display() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  pid_t pid_ = -1;
+  cd::gfx::Xvfb xvfb_;
   bool up_ = false;
   std::string why_;
 };

@@ -1,15 +1,12 @@
 #pragma once
 // Our own virtual display :97 for the whole test run, with Mesa's software OpenGL, stopped when
 // the tests end. Only the window tests (COMMANDO_XVFB_TESTS=1) bring it up.
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <thread>
+
+#include "frontend/xvfb.h"
 
 namespace cd::windowtest {
 
@@ -43,27 +40,11 @@ class VirtualDisplay {
       why_ = "Xvfb is not installed and there is no DISPLAY";
       return;
     }
-    const char* socket = "/tmp/.X11-unix/X97";
-    if (!std::filesystem::exists(socket)) {
-      pid_ = fork();
-      if (pid_ == 0) {
-        execlp("Xvfb", "Xvfb", ":97", "-screen", "0", "1280x720x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
-        _exit(127);
-      }
-      for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    up_ = xvfb_.start(97);
     setenv("DISPLAY", ":97", 1);
-    up_ = std::filesystem::exists(socket);
     why_ = "Xvfb :97 did not come up";
   }
-  ~VirtualDisplay() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  pid_t pid_ = -1;
+  gfx::Xvfb xvfb_;
   bool up_ = false;
   std::string why_;
 };
