@@ -6,6 +6,7 @@
 
 #include "platform/engine/assets.h"
 #include "platform/engine/object.h"
+#include "platform/engine/text_file.h"
 
 namespace cd {
 
@@ -46,6 +47,18 @@ class ScopeReader : public ValueReader {
   bool handles_;
 };
 
+// Caps on what one file may make, prefab copies included: deeper trees overflow the recursive
+// walks over live objects, and a few small prefabs copying each other can ask for millions.
+constexpr int kMaxObjectDepth = 128;
+constexpr size_t kMaxObjects = 100000;
+
+// The "name" of an object, or empty when it has none or it is not a string.
+std::string nameOf(const Json& j) {
+  if (!j.is_object()) return {};
+  auto it = j.find("name");
+  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 bool readVec3(const Json& j, Vec3& out) {
   if (!j.is_array() || j.size() != 3) return false;
   for (const auto& e : j)
@@ -72,6 +85,7 @@ struct SceneBuilder::Impl {
     Scope* scope;        // where the node's own references resolve
     std::string path;    // of the parent, for messages
     bool prefabRoot = false;
+    int depth = 1;       // counted from the scene's roots, through prefab copies
   };
   struct PendingFields {
     Component* component;
@@ -95,6 +109,11 @@ struct SceneBuilder::Impl {
   size_t totalNodes = 0, builtNodes = 0;
   int prefabDepth = 0;
   bool started = false;
+  // Objects made for the whole file: a prefab copy's builder counts into its scene's.
+  size_t ownMade = 0;
+  size_t* made = &ownMade;
+  bool ownTooMany = false;
+  bool* tooMany = &ownTooMany;
 
   Impl(AssetDB& a, std::string f, Json d) : assets(a), file(std::move(f)), document(std::move(d)) {}
 
@@ -102,12 +121,18 @@ struct SceneBuilder::Impl {
     errors.push_back(file + ": " + (where.empty() ? "/" : where) + ": " + message);
   }
 
-  static size_t countNodes(const Json& j) {
-    size_t n = 1;
-    if (j.is_object()) {
-      auto it = j.find("children");
-      if (it != j.end() && it->is_array())
-        for (const auto& c : *it) n += countNodes(c);
+  // Without recursion, and no deeper than the cap: a file may nest as deep as it likes.
+  static size_t countNodes(const Json& root) {
+    size_t n = 0;
+    std::vector<std::pair<const Json*, int>> todo{{&root, 1}};
+    while (!todo.empty() && n <= kMaxObjects) {
+      auto [j, depth] = todo.back();
+      todo.pop_back();
+      ++n;
+      if (!j->is_object() || depth >= kMaxObjectDepth) continue;
+      auto it = j->find("children");
+      if (it != j->end() && it->is_array())
+        for (const auto& c : *it) todo.emplace_back(&c, depth + 1);
     }
     return n;
   }
@@ -137,13 +162,25 @@ struct SceneBuilder::Impl {
   void buildNode(const Node& node, std::vector<std::string>& errors) {
     const Json& j = *node.json;
     ++builtNodes;
+    if (*tooMany) return;
     if (!j.is_object()) return error(errors, node.path, "an object must be a JSON object");
-    std::string name = j.value("name", std::string());
+    std::string name = nameOf(j);
     std::string path = node.path + "/" + (name.empty() ? "?" : name);
+    if (auto n = j.find("name"); n != j.end() && !n->is_string()) error(errors, path, "\"name\" must be a string");
+    if (node.depth > kMaxObjectDepth) {
+      stack.clear();
+      return error(errors, path, "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+    }
+    if (++*made > kMaxObjects) {
+      *tooMany = true;
+      stack.clear();
+      return error(errors, path, "the file makes more than " + std::to_string(kMaxObjects) +
+                                     " objects (prefab copies included)");
+    }
     for (auto& [key, value] : j.items())
       if (!kObjectKeys.count(key)) error(errors, path, "unknown object key \"" + key + "\"");
 
-    std::unique_ptr<Object> made;
+    std::unique_ptr<Object> copy;
     std::string scopeName = name;
     if (auto pf = j.find("prefab"); pf != j.end()) {
       if (!pf->is_string()) return error(errors, path, "\"prefab\" must be a prefab name");
@@ -157,20 +194,20 @@ struct SceneBuilder::Impl {
       // The copy gets its own scope: its references resolve inside it.
       scopes.push_back(std::make_unique<Scope>());
       Scope* inner = scopes.back().get();
-      std::string innerName = prefab->root.value("name", std::string());
-      made = buildTree(prefab->root, inner, prefab->file.string(), errors);
+      std::string innerName = nameOf(prefab->root);
+      copy = buildTree(prefab->root, inner, prefab->file.string(), node.depth, errors);
       --prefabDepth;
-      if (!made) return;
-      inner->roots.push_back({innerName, made.get()});
-      if (name.empty()) name = made->name;
+      if (!copy) return;
+      inner->roots.push_back({innerName, copy.get()});
+      if (name.empty()) name = copy->name;
       scopeName = name;
       path = node.path + "/" + name;
-      made->name = name;
+      copy->name = name;
     } else {
-      made = std::make_unique<Object>(name);
+      copy = std::make_unique<Object>(name);
     }
 
-    Object* obj = made.get();
+    Object* obj = copy.get();
     if (auto t = j.find("tag"); t != j.end()) {
       if (!t->is_string()) error(errors, path, "\"tag\" must be a string");
       else obj->tag = t->get<std::string>();
@@ -204,28 +241,31 @@ struct SceneBuilder::Impl {
 
     // Attach, then queue the children (in order) under the new object.
     if (node.parent) {
-      node.parent->adoptChild(std::move(made));
+      node.parent->adoptChild(std::move(copy));
     } else if (singleObject) {
-      single = std::move(made);
+      single = std::move(copy);
     } else {
-      scene->addRoot(std::move(made));
+      scene->addRoot(std::move(copy));
     }
     if (!node.parent) node.scope->roots.push_back({scopeName, obj});
     if (auto ch = j.find("children"); ch != j.end()) {
       if (!ch->is_array()) return error(errors, path, "\"children\" must be a list");
-      for (auto n = ch->rbegin(); n != ch->rend(); ++n) stack.push_back(Node{&*n, obj, node.scope, path, false});
+      for (auto n = ch->rbegin(); n != ch->rend(); ++n)
+        stack.push_back(Node{&*n, obj, node.scope, path, false, node.depth + 1});
     }
   }
 
   // A prefab copy, whole, with its own scope.
-  std::unique_ptr<Object> buildTree(const Json& root, Scope* scope, const std::string& prefabFile,
+  std::unique_ptr<Object> buildTree(const Json& root, Scope* scope, const std::string& prefabFile, int depth,
                                     std::vector<std::string>& errors) {
     Impl sub(assets, prefabFile, Json());
     sub.singleObject = true;
     sub.prefabDepth = prefabDepth;
     sub.acceptHandles = acceptHandles;
     sub.started = true;
-    sub.stack.push_back(Node{&root, nullptr, scope, "", false});
+    sub.made = made;
+    sub.tooMany = tooMany;
+    sub.stack.push_back(Node{&root, nullptr, scope, "", false, depth});
     while (!sub.stack.empty()) {
       Node n = sub.stack.back();
       sub.stack.pop_back();
@@ -323,15 +363,12 @@ SceneBuilder::~SceneBuilder() = default;
 
 std::unique_ptr<SceneBuilder> SceneBuilder::fromFile(AssetDB& assets, const std::filesystem::path& file,
                                                      std::string sceneName, int buildIndex) {
-  std::ifstream in(file);
+  std::string text, parseError;
   Json doc;
-  std::string parseError;
-  if (!in) {
-    parseError = "cannot open the file";
-  } else {
+  if (readTextFile(file, text, parseError)) {
     try {
-      doc = Json::parse(in);
-    } catch (const Json::parse_error& e) {
+      doc = Json::parse(text);
+    } catch (const Json::exception& e) {  // syntax errors and numbers out of range alike
       parseError = std::string("not valid JSON: ") + e.what();
     }
   }
@@ -374,8 +411,8 @@ std::unique_ptr<Object> buildObjectTree(AssetDB& assets, const std::string& file
 std::vector<std::string> validateFile(AssetDB& assets, const std::filesystem::path& file) {
   auto builder = SceneBuilder::fromFile(assets, file, file.stem().string(), -1);
   // A prefab file is one object; a scene has "objects".
-  std::ifstream in(file);
-  Json peek = Json::parse(in, nullptr, false);
+  std::string text, ignored;
+  Json peek = readTextFile(file, text, ignored) ? Json::parse(text, nullptr, false) : Json();
   if (!peek.is_discarded() && peek.is_object() && !peek.contains("objects")) {
     std::vector<std::string> errors;
     buildObjectTree(assets, file.string(), peek, errors);

@@ -342,7 +342,8 @@ void* readHandle(const Json& j, ValueReader& r, bool& handled) {
   if (!j.is_object() || !j.contains("$handle")) return nullptr;
   handled = true;
   const Json& h = j["$handle"];
-  if (!r.acceptsHandles() || !h.is_array() || h.size() != 2) {
+  auto part = [](const Json& n) { return n.is_number_unsigned() && n.get<uint64_t>() <= UINT32_MAX; };
+  if (!r.acceptsHandles() || !h.is_array() || h.size() != 2 || !part(h[0]) || !part(h[1])) {
     r.error("expected a path");
     return nullptr;
   }
