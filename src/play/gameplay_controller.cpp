@@ -4,6 +4,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_manager.h"
+#include "platform/fps/fps_player.h"
 #include "platform/services/services.h"
 #include "platform/store/settings_store.h"
 #include "ads/fb_logger.h"
@@ -104,17 +105,17 @@ void GameplayController::onUpdate() {
   updateCall = false;
 }
 
-void GameplayController::SetPlayerHealth(float h) {
-  h /= 100;
+void GameplayController::SetPlayerHealth(float hitPoints) {
+  float h = hitPoints / 100;
   if (BulletHit) BulletHit->Play();
   if (BloodImg) BloodImg->setActive(true);
   invoke("Delay", 0.5);
   if (PlayerHealthBar) PlayerHealthBar->setFillAmount(h);
-  // A sliver of health is already a lost level; but a player who falls after the last needed
-  // kill has won it, and the referee will say so.
+  // A player who falls has lost the level; but one who falls after the last needed kill has won
+  // it, and the referee will say so.
   bool levelWon = GameManager::instance && (GameManager::instance->gameState == GameState::Completed ||
                                                    GameManager::instance->totalTarget <= 0);
-  if (static_cast<double>(h) <= 0.009 && !levelWon) LevelFailed();
+  if (hitPoints < GameManager::kDeadBelow && !levelWon) LevelFailed();
 }
 
 void GameplayController::Delay() {
@@ -175,6 +176,8 @@ void GameplayController::GamePause() {
   bool wasPaused = gamePaused;
   gamePaused = !wasPaused;
   if (!wasPaused) {
+    // The pause panel writes Paused over whatever the level stood at; resuming puts it back.
+    if (GameManager::instance) stateBeforePause_ = GameManager::instance->gameState;
     if (_levelPaused) _levelPaused->setActive(true);
     Monotization::ShowBannerAd();
     if (a) {
@@ -188,9 +191,23 @@ void GameplayController::GamePause() {
     Monotization::LoadAds();
     if (Pause_Banner) engine().destroy(*Pause_Banner);
     a = true;
-    engine().setTimeScale(1);
-    if (GameManager::instance) GameManager::instance->gameState = GameState::Gameplay;
+    resumePlay();
   }
+}
+
+void GameplayController::resumePlay() {
+  // The last kill's slow motion goes on where the pause caught it.
+  auto* player = engine().findObjectOfType<cd::FpsPlayer>();
+  engine().setTimeScale(player && player->bulletTimeActive() ? player->bulletTimeScale : 1.0f);
+  GameManager* referee = GameManager::instance.get();
+  if (!referee) return;
+  if (referee->gameState == GameState::Paused)
+    referee->gameState = stateBeforePause_ == GameState::Paused ? GameState::Gameplay : stateBeforePause_;
+  // An outcome reached before or during the pause is delivered now, unless the slow motion is
+  // still running: its end delivers it, as it would have without the pause.
+  bool decided = referee->gameState == GameState::Completed || referee->gameState == GameState::Failed;
+  auto* input = engine().findObjectOfType<InputControl>();
+  if (decided && !(input && input->slowMotionRunning())) referee->CheckGameStatus();
 }
 
 void GameplayController::OnHomePressed() { engine().scenes().loadScene(kMainMenuScene); }

@@ -11,6 +11,7 @@
 #include "platform/engine/type_info.h"
 #include "platform/ui/widgets.h"
 #include "progress/game_data.h"
+#include "progress/game_manager.h"
 
 class SoundController;
 
@@ -74,7 +75,7 @@ class GameplayController : public cd::Component {
   void StartGame();
   void ActivateLevel(int sLevel);
   void ShowLevelObjective();
-  void SetPlayerHealth(float h);
+  void SetPlayerHealth(float hitPoints);
   void Delay();
   void LevelFailed();
   void LevelCompleted();
@@ -109,6 +110,9 @@ class GameplayController : public cd::Component {
   // A play of a level ends once: the panel, the sounds and above all the reward happen a single
   // time, however often the referee repeats its verdict.
   bool levelEnded_ = false;
+  GameState stateBeforePause_ = GameState::Gameplay;
+
+  void resumePlay();
 
   static int TerroristKills();
   bool tutorialStep(const char* key);

@@ -76,7 +76,20 @@ cd::Sequence GameplayController::WaitSwipeTouchPress() { return stepReveal(Swipe
 cd::Sequence GameplayController::WaitPressFireBtn() { return stepReveal(PressFire, PressZoom, ZoomBtn); }
 cd::Sequence GameplayController::WaitPressZoomBtn() { return stepReveal(PressZoom, ChangeWeapon, ChangeWeaponbtn); }
 cd::Sequence GameplayController::WaitChangeWeaponButton() {
-  return stepReveal(ChangeWeapon, PressGrenade, granadeBtn);
+  co_await cd::waitSeconds(kPromptHide);
+  show(ChangeWeapon, false);
+  co_await cd::waitSeconds(kPromptNext);
+  show(granadeBtn, true);
+  // The grenade button sits in the grenade slot, which shows only while grenades are owned. A
+  // player who has none is not asked for a button that is not there: the grenade step counts as
+  // passed and the jump step comes straight on.
+  if (granadeBtn && !granadeBtn->activeInHierarchy()) {
+    engine().store().setInt("PressGrenade", 1);
+    show(PressJump, true);
+    show(jumpBtn, true);
+    co_return;
+  }
+  show(PressGrenade, true);
 }
 cd::Sequence GameplayController::WaitPressGeranadeBtn() { return stepReveal(PressGrenade, PressJump, jumpBtn); }
 // The last step gives back the joystick, and there is no prompt after it.

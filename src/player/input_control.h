@@ -35,6 +35,7 @@ class InputControl : public cd::Component, public cd::FpsInput {
   void enableJoystick(bool enable);
   // Slows the game for `forTime` seconds of real time; asked for by the last needed kill.
   void allowSlomoEffetct(bool allow, float forTime);
+  bool slowMotionRunning() const { return canSlowMotion; }
   void ShowPickUpControls(bool canShow, std::string itemInfo);
 
   void onCreate() override;

@@ -24,7 +24,7 @@ void GameManager::setCurrentLevel(Level lvl) {
 void GameManager::setPlayerHealth(float remainingHealth) {
   playerHealth = remainingHealth;
   if (gamePlayConrtroller) gamePlayConrtroller->SetPlayerHealth(remainingHealth);
-  if (playerHealth <= 0) {
+  if (playerHealth < kDeadBelow) {
     if (gamePlayConrtroller) gamePlayConrtroller->SetPlayerHealth(0);
     // Dying after the last needed kill still counts as a completed level.
     gameState = totalTarget <= 0 ? GameState::Completed : GameState::Failed;

@@ -14,6 +14,9 @@ CD_ENUM(GameState, Gameplay, Paused, Failed, Completed)
 class GameManager : public cd::Component {
  public:
   static cd::Ref<GameManager> instance;
+  // The first-person kit's player falls once fewer than this many hit points are left; the level
+  // is lost at the same line, so a fallen player never leaves a level that goes on.
+  static constexpr float kDeadBelow = 1;
 
   GameState gameState = GameState::Gameplay;
   cd::Ref<GameplayController> gamePlayConrtroller;

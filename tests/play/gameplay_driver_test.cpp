@@ -1,5 +1,6 @@
 // A level played through the driver as a player plays it: the objective panel, the pause panel,
 // the last kill, the completion panel's buttons, and a failed level's replay, all by routed clicks.
+#include "platform/render/render_components.h"
 #include "support/game_session.h"
 
 using cd::Json;
@@ -75,6 +76,66 @@ TEST_F(LevelByDriver, DeathFailsTheLevelAndReplayStartsItAgain) {
   EXPECT_EQ(scenes.back()["index"], 3);
   EXPECT_EQ(get("GameManager.gameState"), "Gameplay");
   EXPECT_EQ(get("GameManager.playerHealth"), 100.0);
+}
+
+// Paused during the last kill's slow motion, briefly or until it would have run out: the level is
+// completed all the same, and a slow motion still running goes on slowed after the resume.
+TEST_F(LevelByDriver, APauseInTheLastKillsSlowMotionKeepsTheCompletion) {
+  for (double pause : {0.5, 4.0}) {
+    SCOPED_TRACE(pause);
+    store("TotalCash", 0);
+    startLevel(1);
+    int reward = get("GameData.Missions[0].Levels[1].reward");
+    click("/Canvas/LevelObjective/Start");
+    kill(get("GameManager.totalTarget"));
+    EXPECT_EQ(get("GameManager.gameState"), "Completed");
+    click("/Canvas/HUD/PauseBtn");
+    seconds(pause);
+    EXPECT_EQ(get("/Canvas/LevelComplete.activeInHierarchy"), false);  // not while paused
+    click("/Canvas/LevelPause/Resume");
+    if (pause < 3) {
+      EXPECT_EQ(get("/FPS Player:InputControl.bulletTimePress"), true);
+      EXPECT_LT(get("time.timeScale").get<double>(), 1.0);
+    }
+    ok({{"do", "until"}, {"path", "/Canvas/LevelComplete.activeInHierarchy"}, {"equals", true}, {"timeout", 4}});
+    EXPECT_EQ(get("GameManager.gameState"), "Completed");
+    frames(1);  // the kit sees the slow motion's end on its next frame
+    EXPECT_EQ(get("time.timeScale"), 1.0);
+    EXPECT_EQ(stored("TotalCash"), reward);
+  }
+}
+
+// The player falls below one hit point; the level is lost at the same line.
+TEST_F(LevelByDriver, AFallenPlayerAlwaysFailsTheLevel) {
+  struct Case {
+    float damage;
+    bool falls;
+  };
+  for (const Case& c : {Case{99.05f, true}, Case{99.5f, true}, Case{99.0f, false}}) {
+    SCOPED_TRACE(c.damage);
+    startLevel(0);
+    click("/Canvas/LevelObjective/Start");
+    ok({{"do", "call"}, {"path", "/FPS Player:FpsPlayer.applyDamage"}, {"args", {c.damage, nullptr, false}}});
+    seconds(1);
+    EXPECT_EQ(get("/Canvas/LevelFailed.activeInHierarchy"), c.falls);
+    EXPECT_EQ(get("GameManager.gameState"), c.falls ? "Failed" : "Gameplay");
+  }
+}
+
+// The second level opens on a fly-by over it; the player's own view comes back when it ends.
+TEST_F(LevelByDriver, TheSecondLevelsFlyByShowsTheLevelAndHandsBackToThePlayer) {
+  startLevel(1);
+  click("/Canvas/LevelObjective/Start");
+  auto viewFrom = [&] {
+    cd::Camera* camera = cd::Camera::active(*engine);
+    return camera ? camera->object().path() : std::string("none");
+  };
+  EXPECT_EQ(viewFrom(), "/StartCamera(Clone)");
+  Json start = get("/StartCamera(Clone).position");
+  seconds(1);
+  EXPECT_GT(get("/StartCamera(Clone).position")[2].get<double>(), start[2].get<double>() + 5) << "it flies";
+  ok({{"do", "until"}, {"path", "/StartCamera(Clone).active"}, {"equals", false}, {"timeout", 10}});
+  EXPECT_EQ(viewFrom(), "/FPS Player/FPS Camera");
 }
 
 }  // namespace

@@ -4,7 +4,26 @@ using namespace playtest;
 
 namespace {
 
+// The terrorists' class-wide kill counters, for as long as no terrorist type is built in: the
+// heads-up display finds them by name either way.
+struct TerroristCounters : cd::Component {
+  static int Mykills;
+  static bool giveReward;
+  static void reflect(cd::TypeBuilder<TerroristCounters>& t) {
+    t.classField("Mykills", &Mykills).classField("giveReward", &giveReward);
+  }
+};
+int TerroristCounters::Mykills = 0;
+bool TerroristCounters::giveReward = false;
+
 struct GameplayTest : LevelFixture {
+  void SetUp() override {
+    // Registered while the tests run, when every built-in type has registered already.
+    static const bool counters = cd::TypeRegistry::find("TerroristAI") ||
+                                 cd::registerComponent<TerroristCounters>("TerroristAI");
+    (void)counters;
+    LevelFixture::SetUp();
+  }
   int vibrations() { return engine->services().vibrationCount(); }
 };
 
@@ -58,10 +77,8 @@ TEST_F(GameplayTest, HeadsUpLabelsFollowKillReportsOnce) {
   step();
   EXPECT_EQ(label("/Canvas/Alive"), "1");
   EXPECT_FALSE(GameplayController::updateCall);
-  if (classFieldNamed<bool>("TerroristAI", "giveReward")) {
-    EXPECT_EQ(label("/Canvas/Kills"), "2");
-    EXPECT_EQ(label("/Canvas/Reward"), "300");  // a flag, not a count
-  }
+  EXPECT_EQ(label("/Canvas/Kills"), "2");
+  EXPECT_EQ(label("/Canvas/Reward"), "300");  // a flag, not a count
   // Nothing is rewritten in frames without a kill report.
   at("/Canvas/Alive")->getComponent<cd::Text>()->text = "x";
   step(3);
@@ -81,17 +98,19 @@ TEST_F(GameplayTest, HitShowsBloodAndHealthAndClearsAfterHalfASecond) {
   EXPECT_FLOAT_EQ(at("/Canvas/Health")->getComponent<cd::Image>()->fillAmount(), 0.4f);
 }
 
-TEST_F(GameplayTest, SliverOfHealthFailsTheLevelThoughTheManagerStillPlays) {
+// Below one hit point the kit's player has fallen: the controller and the referee both call the
+// level lost.
+TEST_F(GameplayTest, SliverOfHealthFailsTheLevel) {
   struct Case {
     float health;
     bool fails;
   };
-  for (const Case& c : {Case{0.95f, false}, Case{0.9f, true}, Case{0.5f, true}}) {
+  for (const Case& c : {Case{1.0f, false}, Case{0.95f, true}, Case{0.9f, true}, Case{0.5f, true}}) {
     SCOPED_TRACE(c.health);
     play({{.target = 2, .enemies = 2}}, 0);
     manager().setPlayerHealth(c.health);
     EXPECT_EQ(shown("/Canvas/Failed"), c.fails);
-    EXPECT_EQ(manager().gameState, GameState::Gameplay);
+    EXPECT_EQ(manager().gameState, c.fails ? GameState::Failed : GameState::Gameplay);
   }
 }
 

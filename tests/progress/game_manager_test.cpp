@@ -86,14 +86,24 @@ TEST_F(GameManagerTest, DeathDecidesByTheKillsStillNeeded) {
   }
 }
 
-TEST_F(GameManagerTest, PauseAndResumeSetTheStateWhateverItWas) {
-  play({{.target = 1, .enemies = 1}}, 0);
-  kill();
-  ASSERT_EQ(manager().gameState, GameState::Completed);
+// The pause panel says Paused whatever the level stood at; resuming gives the level back its own
+// state, and an outcome that came before the pause is delivered then.
+TEST_F(GameManagerTest, PauseHoldsTheStateAndResumingGivesItBack) {
+  play({{.target = 2, .enemies = 2}}, 0);
   controller().GamePause();
   EXPECT_EQ(manager().gameState, GameState::Paused);
   controller().GamePause();
   EXPECT_EQ(manager().gameState, GameState::Gameplay);
+
+  kill(2);
+  ASSERT_EQ(manager().gameState, GameState::Completed);
+  controller().GamePause();
+  EXPECT_EQ(manager().gameState, GameState::Paused);
+  slowMotionEnds();  // while paused: nothing to deliver yet
+  EXPECT_FALSE(shown("/Canvas/Complete"));
+  controller().GamePause();
+  EXPECT_EQ(manager().gameState, GameState::Completed);
+  EXPECT_TRUE(shown("/Canvas/Complete"));
 }
 
 TEST_F(GameManagerTest, FieldsAndOperationsAreReachableByName) {
