@@ -11,6 +11,7 @@
 #include "ads/crosspromo/crosspromo_helper.h"
 #include "driver/boot.h"
 #include "driver/driver.h"
+#include "driver/listen_socket.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/services/log.h"
@@ -91,6 +92,12 @@ int main(int argc, char** argv) {
   auto* scriptOpt = app.add_option("--script", script, "Run driver commands from FILE; exit 1 at the first failure")->check(CLI::ExistingFile);
   auto* driverOpt = app.add_flag("--driver", driver, "Read driver commands from stdin, one JSON object a line");
   scriptOpt->excludes(driverOpt);
+  int listenPort = -1;
+  auto* listenOpt = app.add_option("--driver-listen", listenPort,
+                                   "Take driver connections on 127.0.0.1:PORT, one client at a time (0: any free port)")
+                        ->check(CLI::Range(0, 65535));
+  listenOpt->excludes(scriptOpt);
+  listenOpt->excludes(driverOpt);
 
 #ifdef COMMANDO_HAS_FRONTEND
   cd::WindowOptions window;
@@ -119,7 +126,8 @@ int main(int argc, char** argv) {
   if (!profileDir.empty()) boot.profileDir = profileDir;
   boot.memoryStore = memoryStore;
   bool scripted = !script.empty() || driver;
-  boot.manualClock = headless || scripted;
+  const bool listening = listenOpt->count() > 0;
+  boot.manualClock = headless || scripted || listening;
   if (scripted) cd::Log::setEcho(false);
 
   std::string error;
@@ -127,6 +135,22 @@ int main(int argc, char** argv) {
   if (!engine) {
     std::cerr << error << '\n';
     return 1;
+  }
+
+  if (listening) {
+    cd::DriverListener listener(*engine, frameDt);
+    if (!listener.listen(listenPort, error)) {
+      std::cerr << error << '\n';
+      return 1;
+    }
+    // Tools that asked for any free port (0) read it from here.
+    std::cout << "Driver listening on 127.0.0.1:" << listener.port() << '\n' << std::flush;
+#ifdef COMMANDO_HAS_FRONTEND
+    if (!headless) return cd::runWindowedListening(*engine, window, listener);
+#endif
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    return cd::runHeadlessListening(*engine, listener, frameDt, [] { return g_stop != 0; });
   }
 
   if (scripted) {

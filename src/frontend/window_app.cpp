@@ -12,6 +12,7 @@
 
 #include "driver/boot.h"
 #include "driver/driver.h"
+#include "driver/listen_socket.h"
 #include "frontend/audio_output.h"
 #include "frontend/gl_window.h"
 #include "frontend/key_mouse_input.h"
@@ -44,10 +45,12 @@ struct SoundSession {
   }
 };
 
+// Where driver commands come from: a file descriptor read line by line, or a listening socket.
 struct DriverLink {
-  Driver* driver;
-  LineReader* reader;
-  std::ostream* out;
+  Driver* driver = nullptr;
+  LineReader* reader = nullptr;
+  std::ostream* out = nullptr;
+  DriverListener* listener = nullptr;
 };
 
 int run(Engine& engine, const WindowOptions& options, DriverLink* link) {
@@ -87,7 +90,7 @@ int run(Engine& engine, const WindowOptions& options, DriverLink* link) {
   }
   WindowServices services(engine.services());
   // Players see advertisements on screen; driven runs keep the scripted results of their networks.
-  if (!link) adsdk::presentAdsOnScreen(engine);
+  if (!link || link->listener) adsdk::presentAdsOnScreen(engine);
 
   if (options.bootScene && !bootGame(engine, error)) {
     std::cerr << error << '\n';
@@ -118,7 +121,8 @@ int run(Engine& engine, const WindowOptions& options, DriverLink* link) {
   };
 
   if (link) {
-    link->driver->extraCommands = [&](const std::string& cmd, const Json& c) -> std::optional<Json> {
+    auto& extra = link->listener ? link->listener->extraCommands : link->driver->extraCommands;
+    extra = [&](const std::string& cmd, const Json& c) -> std::optional<Json> {
       if (cmd != "screenshot") return std::nullopt;
       auto file = c.find("file");
       if (file == c.end() || !file->is_string() || file->get<std::string>().empty())
@@ -133,7 +137,8 @@ int run(Engine& engine, const WindowOptions& options, DriverLink* link) {
   struct Unhook {
     DriverLink* link;
     ~Unhook() {
-      if (link) link->driver->extraCommands = nullptr;
+      if (link && link->listener) link->listener->extraCommands = nullptr;
+      if (link && link->driver) link->driver->extraCommands = nullptr;
     }
   } unhook{link};
 
@@ -151,7 +156,11 @@ int run(Engine& engine, const WindowOptions& options, DriverLink* link) {
     if (quit || engine.services().quitRequested()) return 0;
     if (ui && dw > 0 && dh > 0) ui->setScreenSize(dw, dh);
 
-    if (link) {
+    if (link && link->listener) {
+      link->listener->serve();
+      if (engine.services().quitRequested()) return 0;
+      last = Clock::now();
+    } else if (link) {
       // Every command that has come in, before the frame, so a reply describes what was just done.
       while (auto line = link->reader->next()) {
         auto first = line->find_first_not_of(" \t");
@@ -204,6 +213,12 @@ int runWindowedDriver(Engine& engine, const WindowOptions& options, int inputFd,
   o.controlsHint = false;
   DriverLink link{&driver, &reader, &out};
   return run(engine, o, &link);
+}
+
+int runWindowedListening(Engine& engine, const WindowOptions& options, DriverListener& listener) {
+  DriverLink link;
+  link.listener = &listener;
+  return run(engine, options, &link);
 }
 
 }  // namespace cd

@@ -6,6 +6,7 @@
 
 namespace cd {
 
+class DriverListener;
 class Engine;
 
 struct WindowOptions {
@@ -48,5 +49,9 @@ int runWindowed(Engine& engine, const WindowOptions& options);
 // of the input, or when it is closed; the return value is runWindowed's.
 int runWindowedDriver(Engine& engine, const WindowOptions& options, int inputFd, std::ostream& out,
                       double frameDt = 1.0 / 60.0);
+
+// The game in its window as runWindowed plays it, also taking driver connections from listener
+// between frames (--driver-listen). The window's "screenshot" command is there too.
+int runWindowedListening(Engine& engine, const WindowOptions& options, DriverListener& listener);
 
 }  // namespace cd

@@ -1,0 +1,264 @@
+// Driver connections over a socket: the same lines as --driver, one client at a time, and no
+// client (quiet, cut off mid-line, a second one, one that sends too much) stops the game.
+#include "driver/listen_socket.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "platform/services/log.h"
+
+using namespace cd;
+
+namespace {
+
+int connectTo(int port) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(uint16_t(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+void sendAll(int fd, const std::string& text) {
+  for (size_t at = 0; at < text.size();) {
+    ssize_t n = send(fd, text.data() + at, text.size() - at, MSG_NOSIGNAL);
+    ASSERT_GT(n, 0);
+    at += size_t(n);
+  }
+}
+
+struct ListenFixture : ::testing::Test {
+  std::unique_ptr<Engine> engine;
+  std::unique_ptr<DriverListener> listener;
+
+  void SetUp() override {
+    Log::setEcho(false);
+    BootOptions o;
+    o.memoryStore = true;
+    o.manualClock = true;
+    o.assetRoot = std::string(COMMANDO_TEST_DATA) + "/plain";
+    std::string error;
+    engine = makeEngine(o, error);
+    ASSERT_TRUE(engine) << error;
+    ASSERT_TRUE(bootGame(*engine, error)) << error;
+    listener = std::make_unique<DriverListener>(*engine);
+    ASSERT_TRUE(listener->listen(0, error)) << error;
+    ASSERT_GT(listener->port(), 0);
+  }
+  void TearDown() override {
+    listener.reset();
+    engine.reset();
+    Log::setEcho(true);
+  }
+
+  // One game frame and its serve, as the game loop does them.
+  void frame() {
+    engine->step(1.0 / 60);
+    listener->serve();
+  }
+
+  // The next reply line on fd, running frames until it comes (at most two seconds); "" when the
+  // connection closed without one.
+  std::string reply(int fd) {
+    std::string line;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < until) {
+      frame();
+      pollfd p{fd, POLLIN, 0};
+      if (poll(&p, 1, 5) <= 0) continue;
+      char ch;
+      ssize_t n;
+      while ((n = recv(fd, &ch, 1, MSG_DONTWAIT)) == 1) {
+        if (ch == '\n') return line;
+        line += ch;
+      }
+      if (n == 0) return line;
+    }
+    ADD_FAILURE() << "no reply within two seconds";
+    return line;
+  }
+  Json ask(int fd, const std::string& line) {
+    sendAll(fd, line + "\n");
+    return Json::parse(reply(fd), nullptr, false);
+  }
+  bool closedByGame(int fd) {
+    for (int i = 0; i < 200; ++i) {
+      frame();
+      char ch;
+      ssize_t n = recv(fd, &ch, 1, MSG_DONTWAIT);
+      if (n == 0) return true;
+      if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return true;
+      usleep(1000);
+    }
+    return false;
+  }
+};
+
+TEST_F(ListenFixture, SpeaksTheDriverProtocolLineForLine) {
+  int fd = connectTo(listener->port());
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(ask(fd, R"({"do":"get","path":"scene.name"})"), Json::parse(R"({"ok":true,"value":"Plain"})"));
+
+  // Several lines in one packet, one line over two packets, CRLF, blanks and comments: each whole
+  // command gets exactly one reply, in order.
+  sendAll(fd, "{\"do\":\"frames\",\"n\":3}\r\n\n# note\n{\"do\":\"get\",\"path\":\"time.frameCount\"}\n{\"do\":\"get\",");
+  EXPECT_EQ(Json::parse(reply(fd)), Json::parse(R"({"ok":true})"));
+  Json count = Json::parse(reply(fd));
+  sendAll(fd, "\"path\":\"/Panel.childCount\"}\n");
+  EXPECT_EQ(Json::parse(reply(fd)), Json::parse(R"({"ok":true,"value":1})"));
+  EXPECT_GE(count.value("value", 0), 4);
+
+  // A malformed line is an error reply and the connection carries on.
+  Json bad = ask(fd, "{not json");
+  EXPECT_EQ(bad.value("ok", true), false);
+  EXPECT_NE(bad.value("error", std::string()).find("not a JSON object"), std::string::npos);
+  EXPECT_EQ(ask(fd, R"({"do":"fly"})").value("error", std::string()), "unknown command \"fly\"");
+  EXPECT_EQ(ask(fd, R"({"do":"get","path":"scene.index"})").value("value", -1), 0);
+
+  // quit ends this connection only: the game goes on and takes the next client.
+  EXPECT_EQ(ask(fd, R"({"do":"quit"})"), Json::parse(R"({"ok":true})"));
+  EXPECT_TRUE(closedByGame(fd));
+  close(fd);
+  EXPECT_FALSE(engine->services().quitRequested());
+  int next = connectTo(listener->port());
+  EXPECT_EQ(ask(next, R"({"do":"get","path":"scene.name"})").value("value", std::string()), "Plain");
+  close(next);
+}
+
+TEST_F(ListenFixture, OneClientAtATimeAndAQuietOneHoldsNothingUp) {
+  int quiet = connectTo(listener->port());
+  ASSERT_GE(quiet, 0);
+  int frameBefore = engine->time().frameCount;
+  for (int i = 0; i < 5; ++i) frame();  // serve() returns at once though the client says nothing
+  EXPECT_EQ(engine->time().frameCount, frameBefore + 5);
+  EXPECT_TRUE(listener->clientConnected());
+
+  int second = connectTo(listener->port());
+  ASSERT_GE(second, 0);
+  sendAll(second, "{\"do\":\"get\",\"path\":\"scene.name\"}\n");  // what it sends is never run
+  Json refusal = Json::parse(reply(second), nullptr, false);
+  EXPECT_EQ(refusal.value("ok", true), false);
+  EXPECT_NE(refusal.value("error", std::string()).find("one client at a time"), std::string::npos) << refusal;
+  EXPECT_TRUE(closedByGame(second));
+  close(second);
+
+  // The first keeps its connection; once it closes, the next client is taken at once.
+  EXPECT_EQ(ask(quiet, R"({"do":"get","path":"scene.name"})").value("value", std::string()), "Plain");
+  close(quiet);
+  int third = connectTo(listener->port());
+  EXPECT_EQ(ask(third, R"({"do":"get","path":"scene.name"})").value("value", std::string()), "Plain");
+  close(third);
+}
+
+TEST_F(ListenFixture, AClientCutOffMidLineHasNothingRun) {
+  int fd = connectTo(listener->port());
+  sendAll(fd, R"({"do":"get","path":"scene.name"})" "\n" R"({"do":"set","path":"time.timeScale","value":0.25)");
+  EXPECT_EQ(Json::parse(reply(fd)).value("value", std::string()), "Plain");
+  close(fd);
+  for (int i = 0; i < 20 && listener->clientConnected(); ++i) frame();
+  EXPECT_FALSE(listener->clientConnected());
+  EXPECT_EQ(engine->time().timeScale, 1.0);  // the half line never ran
+
+  int next = connectTo(listener->port());
+  EXPECT_EQ(ask(next, R"({"do":"get","path":"time.timeScale"})").value("value", 0.0), 1.0);
+  close(next);
+}
+
+TEST_F(ListenFixture, ALineWithoutEndIsRefusedAndDropped) {
+  int fd = connectTo(listener->port());
+  std::string flood(DriverListener::kMaxLine + 1, 'x');
+  // The game reads as it goes, so the flood cannot fill the socket and block the sender.
+  for (size_t at = 0; at < flood.size();) {
+    ssize_t n = send(fd, flood.data() + at, flood.size() - at, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) at += size_t(n);
+    frame();
+  }
+  Json r = Json::parse(reply(fd), nullptr, false);
+  EXPECT_NE(r.value("error", std::string()).find("longer than"), std::string::npos) << r;
+  EXPECT_TRUE(closedByGame(fd));
+  close(fd);
+  EXPECT_FALSE(listener->clientConnected());
+}
+
+TEST_F(ListenFixture, APortInUseIsAClearError) {
+  DriverListener other(*engine);
+  std::string error;
+  EXPECT_FALSE(other.listen(listener->port(), error));
+  EXPECT_NE(error.find("127.0.0.1:" + std::to_string(listener->port())), std::string::npos) << error;
+  EXPECT_NE(error.find("in use"), std::string::npos) << error;
+}
+
+// The binary itself: headless with --driver-listen it boots the game, runs on its own, outlives
+// its clients and stops cleanly on SIGTERM; a port in use stops it at once with the reason.
+TEST(DriverListenBinary, HeadlessGameTakesClientsAndKeepsRunning) {
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    if (FILE* quiet = freopen("/dev/null", "w", stderr)) (void)quiet;
+    setenv("COMMANDO_ASSETS", (std::string(COMMANDO_TEST_DATA) + "/plain").c_str(), 1);
+    execl(COMMANDO_BINARY, COMMANDO_BINARY, "--headless", "--memory-store", "--driver-listen", "0", nullptr);
+    _exit(127);
+  }
+  close(out[1]);
+  FILE* from = fdopen(out[0], "r");
+  char line[256] = {};
+  ASSERT_TRUE(fgets(line, sizeof line, from));
+  int port = 0;
+  ASSERT_EQ(sscanf(line, "Driver listening on 127.0.0.1:%d", &port), 1) << line;
+
+  auto askOnce = [&](const std::string& command) {
+    int fd = connectTo(port);
+    EXPECT_GE(fd, 0);
+    std::string text = command + "\n", got;
+    send(fd, text.data(), text.size(), MSG_NOSIGNAL);
+    char ch;
+    while (recv(fd, &ch, 1, 0) == 1 && ch != '\n') got += ch;
+    close(fd);
+    return Json::parse(got, nullptr, false);
+  };
+  EXPECT_EQ(askOnce(R"({"do":"get","path":"scene.name"})").value("value", std::string()), "Plain");
+  int first = askOnce(R"({"do":"get","path":"time.frameCount"})").value("value", -1);
+  usleep(200 * 1000);
+  // Still running, and on its own clock between the two connections.
+  EXPECT_GT(askOnce(R"({"do":"get","path":"time.frameCount"})").value("value", -1), first + 3);
+
+  std::string taken = "COMMANDO_ASSETS=" + std::string(COMMANDO_TEST_DATA) + "/plain " + COMMANDO_BINARY + " --headless --memory-store --driver-listen " +
+                      std::to_string(port) + " 2>&1";
+  std::string said;
+  int status = -1;
+  if (FILE* p = popen(taken.c_str(), "r")) {
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, p)) said += buffer;
+    status = pclose(p);
+  }
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(said.find("in use"), std::string::npos) << said;
+
+  kill(pid, SIGTERM);
+  int exitStatus = -1;
+  waitpid(pid, &exitStatus, 0);
+  EXPECT_TRUE(WIFEXITED(exitStatus) && WEXITSTATUS(exitStatus) == 0) << exitStatus;
+  fclose(from);
+}
+
+}  // namespace
