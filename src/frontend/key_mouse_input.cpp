@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/engine/engine.h"
-#include "platform/fps/camera_look.h"
 #include "platform/touch/touch_joystick.h"
+#include "platform/touch/touch_pad.h"
 #include "platform/ui/key_shortcut.h"
 
 namespace cd {
@@ -76,13 +76,12 @@ void KeyMouseInput::apply(Engine& engine) {
     if (auto* stick = engine.findObjectOfType<TouchJoystick>()) stick->drive(axes);
     stickDriven_ = moving;
   }
-  // The look pad reports how far it is pushed each frame; the mouse's travel this frame stands
-  // in for that, and a still mouse is a pad let go. Screen y grows down, looking up is positive.
-  bool turning = lookTravel_.x != 0 || lookTravel_.y != 0;
-  if (turning || lookDriven_) {
-    Vec2 pad{lookTravel_.x * kLookPerPixel, -lookTravel_.y * kLookPerPixel};
-    for (CameraLook* look : engine.findObjectsOfType<CameraLook>()) look->setPointer(pad);
-    lookDriven_ = turning;
+  // The mouse with its right button held drags the look pad: its travel since the last frame is
+  // the finger's, and letting the button go lifts the finger. The look then takes the same road
+  // as a touch does.
+  if (looking_ || lookDriven_) {
+    for (TouchPad* pad : engine.findObjectsOfType<TouchPad>()) pad->drive(looking_, lookTravel_);
+    lookDriven_ = looking_;
   }
   lookTravel_ = {};
 }

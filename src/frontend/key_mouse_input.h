@@ -1,7 +1,7 @@
 #pragma once
 // The keyboard and the mouse as the touch controls. Nothing here touches the game: the movement
-// keys push the on-screen stick, the mouse with its right button held turns the view the way the
-// look pad does, and every other key goes to the UI's keyboard shortcuts, which press the
+// keys push the on-screen stick, the mouse with its right button held drags the look pad, and
+// every other key goes to the UI's keyboard shortcuts, which press the
 // on-screen button that claims it (Space the jump button, Escape the pause button in a level and
 // Back in the menus).
 #include <string>
@@ -17,9 +17,6 @@ class Engine;
 
 class KeyMouseInput {
  public:
-  // Look input per pixel of mouse travel, in the look pad's units (a full pad deflection is 1).
-  static constexpr float kLookPerPixel = 0.5f;
-
   // Takes the event when it is a key or the right mouse button or a look motion; says whether
   // it did. Keys go to the engine's shortcuts at once (they wait there for the next input phase).
   bool handle(const SDL_Event& event, Engine& engine);

@@ -7,6 +7,7 @@
 
 #include "../platform/ui/ui_fixture.h"
 #include "platform/fps/camera_look.h"
+#include "platform/touch/touch_pad.h"
 #include "platform/touch/touch_joystick.h"
 
 using namespace cd;
@@ -46,6 +47,11 @@ Json controlsScene() {
   Json stick = box("Stick", -400, 0, 240, 240, Json::array({Json{{"type", "Image"}}, Json{{"type", "TouchJoystick"}}}));
   Json doc = scene({canvas("Controls", 0, {stick, jump})});
   doc["objects"].push_back(Json{{"name", "Player"}, {"components", Json::array({Json{{"type", "CameraLook"}}})}});
+  doc["objects"].push_back(Json{{"name", "Pad"},
+                                {"components", Json::array({Json{{"type", "TouchPad"}},
+                                                            Json{{"type", "DragHandeler"},
+                                                                 {"touchPad", "/Pad:TouchPad"},
+                                                                 {"MouseLook", "/Player:CameraLook"}}})}});
   return doc;
 }
 
@@ -110,22 +116,32 @@ TEST_F(KeyMouse, AFingerOnTheStickOrAStickSwitchedOffIgnoresTheKeys) {
   EXPECT_EQ(axes().y, 1);
 }
 
-TEST_F(KeyMouse, TheMouseTurnsTheViewOnlyWithTheRightButtonHeld) {
+TEST_F(KeyMouse, TheMouseWithTheRightButtonHeldDragsTheLookPad) {
   EXPECT_FALSE(input.handle(motion(30, 0), *engine)) << "a free mouse is a pointer, not a look";
   input.apply(*engine);
+  frame();
   EXPECT_EQ(look().onScreenLook.x, 0);
+  EXPECT_FALSE(look().aimingAllowed);
 
   send(rightButton(true));
   send(motion(12, -4));
   send(motion(8, -6));  // a frame's motion adds up
   input.apply(*engine);
-  // Pixels times the look pad's units, a tenth of that as look input; moving up looks up.
-  EXPECT_FLOAT_EQ(look().onScreenLook.x, 20 * KeyMouseInput::kLookPerPixel / 10);
-  EXPECT_FLOAT_EQ(look().onScreenLook.y, 10 * KeyMouseInput::kLookPerPixel / 10);
+  frame();
+  // Pixels times the pad's units, a tenth of that as look input; moving up looks up.
+  const float perPixel = at("/Pad").getComponent<TouchPad>()->unitsPerPixel;
+  EXPECT_FLOAT_EQ(look().onScreenLook.x, 20 * perPixel / 10);
+  EXPECT_FLOAT_EQ(look().onScreenLook.y, 10 * perPixel / 10);
+  EXPECT_TRUE(look().aimingAllowed);
   input.apply(*engine);
-  EXPECT_EQ(look().onScreenLook.x, 0) << "a still mouse is a pad let go";
+  frame();
+  EXPECT_EQ(look().onScreenLook.x, 0) << "a still mouse is a finger held still";
+  EXPECT_TRUE(look().aimingAllowed);
 
   send(rightButton(false));
+  input.apply(*engine);
+  frame();
+  EXPECT_FALSE(look().aimingAllowed) << "letting the button go lifts the finger";
   EXPECT_FALSE(input.handle(motion(5, 5), *engine));
   EXPECT_FALSE(input.looking());
 }

@@ -1,6 +1,7 @@
 // The shipped gameplay scene and catalogue: every level can be played and won as authored.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "platform/engine/engine.h"
@@ -90,7 +91,10 @@ TEST_F(GameplaySceneTest, EveryLevelStartsAloneAndCanBeWon) {
     EXPECT_GE(c.Targets, entry.getTarget());
     EXPECT_GT(entry.getTarget(), 0);
     cd::Vec3 start = c.AllLevels[static_cast<size_t>(level)].PlayerStartPose->transform.position();
-    EXPECT_NEAR((c.Player->transform.position() - start).length(), 0, 1e-3);
+    // At the start, and standing on the ground there (the pose is a little above it).
+    cd::Vec3 offset = c.Player->transform.position() - start;
+    EXPECT_NEAR(std::hypot(offset.x, offset.z), 0, 1e-3);
+    EXPECT_NEAR(offset.y, 0, 0.15);
 
     int cash = engine->store().getInt("TotalCash");
     for (int k = 0; k < entry.getTarget(); ++k) GameManager::instance->updateTerroristKills();
@@ -117,7 +121,7 @@ TEST_F(GameplaySceneTest, SniperLevelsTakeTheStickAndHandTheRifle) {
     auto* stick = engine->findByPath("/Canvas/Controls/Joystick")->getComponent<cd::TouchJoystick>();
     EXPECT_EQ(stick->activated, !sniper);
     engine->runFrames(100, 0.02);
-    auto* weapons = engine->findByPath("/FPS Player/FPS Weapons")->getComponent<cd::WeaponInventory>();
+    auto* weapons = engine->findByPath("/FPS Player/FPS Camera/FPS Weapons")->getComponent<cd::WeaponInventory>();
     EXPECT_EQ(weapons->currentWeapon == 7, sniper);
   }
 }

@@ -1,6 +1,7 @@
 #include "platform/fps/camera_look.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/engine.h"
 #include "platform/fps/fps_player.h"
@@ -16,8 +17,27 @@ void CameraLook::onStart() {
   pitch = std::clamp(-x, minimumPitch, maximumPitch);
 }
 
-void CameraLook::onUpdate() {
+void CameraLook::kick(float upDegrees, float sideDegrees) {
+  recoilPitch_ += upDegrees;
+  recoilYaw_ += sideDegrees;
+  apply();
+}
+
+// After the frame's handlers: the look pad's drag of this frame is in by then.
+void CameraLook::onLateUpdate() {
   const Time& time = engine().time();
+  Object* yawObject = body ? body.get() : &object();
+  if (yawObject != &object()) {
+    // The level may have turned the body (a spawn, a cut scene); carry on from there.
+    float bodyYaw = yawObject->transform.localEulerAngles().y;
+    if (std::abs(std::remainder(bodyYaw - yaw, 360.0f)) > 1e-3f) yaw = bodyYaw;
+  }
+  if (recoilPitch_ != 0 || recoilYaw_ != 0) {
+    float keep = std::exp(-recoilReturn * float(time.deltaTime));
+    recoilPitch_ = std::abs(recoilPitch_ * keep) < 0.01f ? 0 : recoilPitch_ * keep;
+    recoilYaw_ = std::abs(recoilYaw_ * keep) < 0.01f ? 0 : recoilYaw_ * keep;
+    apply();
+  }
   // A paused game (or a frame that took no time) does not turn the view.
   if (!aimingAllowed || time.timeScale <= 0 || time.smoothDeltaTime <= 0) return;
   Vec2 look = onScreenLook;
@@ -35,12 +55,14 @@ void CameraLook::onUpdate() {
 
 void CameraLook::apply() {
   Object* yawObject = body ? body.get() : &object();
+  // The kick rides on top of where the player aims and never moves the aim itself.
+  float shownPitch = std::clamp(pitch + recoilPitch_, minimumPitch, maximumPitch);
   if (yawObject == &object()) {
-    transform().setLocalEulerAngles({-pitch, yaw, 0});
+    transform().setLocalEulerAngles({-shownPitch, yaw + recoilYaw_, 0});
   } else {
     Vec3 e = yawObject->transform.localEulerAngles();
     yawObject->transform.setLocalEulerAngles({e.x, yaw, e.z});
-    transform().setLocalEulerAngles({-pitch, 0, 0});
+    transform().setLocalEulerAngles({-shownPitch, recoilYaw_, 0});
   }
   yawObject->transform.touch();
   transform().touch();
@@ -57,6 +79,7 @@ void CameraLook::reflect(TypeBuilder<CameraLook>& t) {
       .field("body", &CameraLook::body)
       .field("yaw", &CameraLook::yaw)
       .field("pitch", &CameraLook::pitch)
+      .field("recoilReturn", &CameraLook::recoilReturn)
       .op("allowAiming", &CameraLook::allowAiming)
       .op("setPointer", &CameraLook::setPointer)
       .op("setSensitivity", &CameraLook::setSensitivity);

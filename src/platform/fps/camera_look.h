@@ -16,20 +16,25 @@ class CameraLook : public Component {
   float minimumPitch = -60, maximumPitch = 60;
   Ref<Object> body;            // turned by yaw; this object when empty
   float yaw = 0, pitch = 0;    // degrees; positive pitch looks up
+  float recoilReturn = 8.0f;   // how fast a kick settles: the share left falls as e^(-rate * t)
 
   void allowAiming(bool value) { aimingAllowed = value; }
   // Pad deflection as it comes from the touch controls; a full deflection is a tenth of a unit.
   void setPointer(Vec2 value) { onScreenLook = {value.x / 10.0f, value.y / 10.0f}; }
   // The horizontal and vertical sensitivities always move together from the settings slider.
   void setSensitivity(float value) { sensitivityX = sensitivityY = value; }
+  // A shot's kick: the view jumps up (and aside) by these degrees and settles back by itself.
+  void kick(float upDegrees, float sideDegrees);
+  float recoilPitch() const { return recoilPitch_; }
 
   void onStart() override;
-  void onUpdate() override;
+  void onLateUpdate() override;
 
   static void reflect(TypeBuilder<CameraLook>& t);
 
  private:
   void apply();
+  float recoilPitch_ = 0, recoilYaw_ = 0;
 };
 
 }  // namespace cd

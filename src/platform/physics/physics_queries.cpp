@@ -15,8 +15,13 @@ namespace {
 // The longest ray we cast; "no limit" means this.
 constexpr float kFarthest = 100000.0f;
 
+bool ignored(const Part& part, const QueryFilter& f) {
+  return f.ignore && part.entry && part.entry->object == f.ignore->handle();
+}
+
 bool passes(const Part& part, int childIndex, const QueryFilter& f) {
   if (part.trigger && !f.hitTriggers) return false;
+  if (ignored(part, f)) return false;
   int layer = part.layerAt(childIndex);
   return layer >= 0 && layer < 32 && (f.layerMask >> layer) & 1u;
 }
@@ -36,7 +41,7 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
     auto* part = static_cast<const Part*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
-    if (!part) return false;
+    if (!part || ignored(*part, filter)) return false;
     // A body of several colliders is sorted out per child when it is hit.
     return part->colliders.size() > 1 || passes(*part, 0, filter);
   }
@@ -60,7 +65,7 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (!ContactResultCallback::needsCollision(proxy)) return false;
     auto* part = static_cast<const Part*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
-    return part && (part->colliders.size() > 1 || passes(*part, 0, filter));
+    return part && !ignored(*part, filter) && (part->colliders.size() > 1 || passes(*part, 0, filter));
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int indexA,
                            const btCollisionObjectWrapper* b, int, int indexB) override {
@@ -77,7 +82,103 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
   }
 };
 
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+  SweepCallback(const btVector3& from, const btVector3& to, const QueryFilter& f)
+      : ClosestConvexResultCallback(from, to), filter(f) {
+    m_collisionFilterGroup = kGroupQuery;
+    m_collisionFilterMask = -1;
+  }
+  const QueryFilter& filter;
+  int childIndex = -1;
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (!ClosestConvexResultCallback::needsCollision(proxy)) return false;
+    auto* part = static_cast<const Part*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+    return part && !ignored(*part, filter) && (part->colliders.size() > 1 || passes(*part, 0, filter));
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    auto* part = static_cast<const Part*>(r.m_hitCollisionObject->getUserPointer());
+    int child = part->colliders.size() > 1 && r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    if (part->colliders.size() > 1 && !passes(*part, child, filter)) return m_closestHitFraction;
+    childIndex = child;
+    return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+  }
+};
+
+// Collects, per collider touched, the deepest contact of a probe that sits still.
+struct SeparationCallback : btCollisionWorld::ContactResultCallback {
+  explicit SeparationCallback(const QueryFilter& f) : filter(f) {
+    m_collisionFilterGroup = kGroupQuery;
+    m_collisionFilterMask = -1;
+  }
+  const QueryFilter& filter;
+  struct Deepest {
+    const btCollisionObject* object;
+    btVector3 push;  // moves the probe clear of that object
+    btScalar depth;
+  };
+  std::vector<Deepest> deepest;
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (!ContactResultCallback::needsCollision(proxy)) return false;
+    auto* part = static_cast<const Part*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+    return part && !ignored(*part, filter) && (part->colliders.size() > 1 || passes(*part, 0, filter));
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int indexA,
+                           const btCollisionObjectWrapper* b, int, int indexB) override {
+    btScalar depth = -cp.getDistance();
+    if (depth <= 0) return 0;
+    bool probeIsA = a->getCollisionObject()->getUserPointer() == nullptr;
+    const btCollisionObject* hit = probeIsA ? b->getCollisionObject() : a->getCollisionObject();
+    auto* part = static_cast<const Part*>(hit->getUserPointer());
+    if (!part || !passes(*part, probeIsA ? indexB : indexA, filter)) return 0;
+    // The normal points from B towards A.
+    btVector3 push = cp.m_normalWorldOnB * depth * (probeIsA ? 1 : -1);
+    for (Deepest& d : deepest)
+      if (d.object == hit) {
+        if (depth > d.depth) d = {hit, push, depth};
+        return 0;
+      }
+    deepest.push_back({hit, push, depth});
+    return 0;
+  }
+};
+
 }  // namespace
+
+std::optional<SweepHit> PhysicsWorld::sweepCapsule(CapsuleShape capsule, Vec3 from, Vec3 to, QueryFilter filter) {
+  impl_->flushDirty();
+  if ((to - from).lengthSquared() < 1e-12f || !(capsule.radius > 0)) return std::nullopt;
+  float cylinder = std::max(0.0f, capsule.height - 2 * capsule.radius);
+  btCapsuleShape shape(capsule.radius, cylinder);
+  btTransform a(btQuaternion::getIdentity(), toBt(from)), b(btQuaternion::getIdentity(), toBt(to));
+  SweepCallback cb(a.getOrigin(), b.getOrigin(), filter);
+  impl_->world.convexSweepTest(&shape, a, b, cb, 0);
+  if (!cb.hasHit()) return std::nullopt;
+  auto* part = static_cast<const Part*>(cb.m_hitCollisionObject->getUserPointer());
+  SweepHit hit;
+  hit.fraction = float(cb.m_closestHitFraction);
+  hit.point = fromBt(cb.m_hitPointWorld);
+  hit.normal = fromBt(cb.m_hitNormalWorld).normalized();
+  hit.collider = static_cast<Collider*>(static_cast<Component*>(HandleTable::resolve(part->colliderAt(cb.childIndex))));
+  hit.object = static_cast<Object*>(HandleTable::resolve(part->entry->object));
+  return hit;
+}
+
+Vec3 PhysicsWorld::capsuleSeparation(CapsuleShape capsule, Vec3 centre, QueryFilter filter) {
+  impl_->flushDirty();
+  if (!(capsule.radius > 0)) return {};
+  float cylinder = std::max(0.0f, capsule.height - 2 * capsule.radius);
+  btCapsuleShape shape(capsule.radius, cylinder);
+  btCollisionObject probe;
+  probe.setCollisionShape(&shape);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(centre)));
+  SeparationCallback cb(filter);
+  impl_->world.contactTest(&probe, cb);
+  btVector3 total(0, 0, 0);
+  for (const auto& d : cb.deepest) total += d.push;
+  return fromBt(total);
+}
 
 std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, QueryFilter filter) {
   impl_->flushDirty();

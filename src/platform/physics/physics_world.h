@@ -45,6 +45,22 @@ struct RaycastHit {
 struct QueryFilter {
   uint32_t layerMask = kAllLayers;  // bit n lets colliders on layer n through
   bool hitTriggers = false;
+  const Object* ignore = nullptr;   // the colliders and body of this object are not seen
+};
+
+// The first thing a moving capsule touches.
+struct SweepHit {
+  float fraction = 0;  // of the way from start to end, 0..1
+  Vec3 point{};
+  Vec3 normal{};       // of the surface touched, pointing back at the capsule
+  Collider* collider = nullptr;
+  Object* object = nullptr;
+};
+
+// An upright capsule: `height` end to end, caps included, centred on the point it is placed at.
+struct CapsuleShape {
+  float radius = 0.4f;
+  float height = 1.8f;
 };
 
 class PhysicsWorld : public EngineSystem {
@@ -60,6 +76,11 @@ class PhysicsWorld : public EngineSystem {
   std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction,
                                     float maxDistance = std::numeric_limits<float>::infinity(),
                                     QueryFilter filter = {});
+  // The first collider an upright capsule meets moving from `from` to `to` (centres).
+  std::optional<SweepHit> sweepCapsule(CapsuleShape capsule, Vec3 from, Vec3 to, QueryFilter filter = {});
+  // How far a capsule placed at `centre` must move to stand clear of every collider it overlaps
+  // (zero when it touches nothing): one push-out per overlapping collider, summed.
+  Vec3 capsuleSeparation(CapsuleShape capsule, Vec3 centre, QueryFilter filter = {});
   // Every collider that overlaps a sphere, each once, in no particular order.
   std::vector<Collider*> overlapSphere(Vec3 center, float radius, QueryFilter filter = {});
 

@@ -1,0 +1,73 @@
+// The shipped gameplay scene played through the driver as a player plays it: pointer drags on
+// the real stick and look pad, the real buttons.
+#include "support/game_session.h"
+
+using cd::Json;
+
+namespace {
+
+struct CombatByDriver : cdtest::GameSession {
+  void startLevel(int level) {
+    store("TotalLevels", 3);
+    store("SelectedLevel", level);
+    load(3);
+    click("/Canvas/LevelObjective/Start");
+  }
+  void pointer(const std::string& phase, double x, double y, int id) {
+    ok({{"do", "pointer"}, {"phase", phase}, {"x", x}, {"y", y}, {"id", id}});
+  }
+  double at(const std::string& path, int axis) { return get(path + ".position")[axis].get<double>(); }
+  void teleport(double x, double y, double z) {
+    ok({{"do", "call"}, {"path", "/FPS Player:FpsWalker.teleport"}, {"args", {{x, y, z}}}});
+  }
+};
+
+TEST_F(CombatByDriver, TheStickWalksThePadLooksAndCoverStopsThePlayer) {
+  startLevel(1);
+  seconds(1);  // landed
+  EXPECT_EQ(get("/FPS Player:FpsWalker.grounded"), true);
+
+  // The stick sits near the bottom left corner: push it up, full travel.
+  const double sx = 190, sy = 720 - 190;
+  double z = at("/FPS Player", 2);
+  pointer("down", sx, sy, 1);
+  pointer("move", sx, sy - 150, 1);
+  seconds(1);
+  EXPECT_GT(at("/FPS Player", 2) - z, 3.0) << "a second of walking forward";
+
+  // A second finger drags across the right half: the body turns, the camera pitches.
+  double yaw = get("/FPS Player/FPS Camera:CameraLook.yaw");
+  pointer("down", 1000, 360, 2);
+  pointer("move", 1040, 340, 2);
+  EXPECT_GT(get("/FPS Player/FPS Camera:CameraLook.yaw").get<double>(), yaw);
+  EXPECT_GT(get("/FPS Player/FPS Camera:CameraLook.pitch").get<double>(), 0);
+  pointer("up", 1040, 340, 2);
+  EXPECT_EQ(get("/FPS Player/FPS Camera:CameraLook.aimingAllowed"), false);
+
+  // Cover3 of this level stands across the way: walking into it stops short of it.
+  ok({{"do", "set"}, {"path", "/FPS Player/FPS Camera:CameraLook.yaw"}, {"value", 0}});
+  cd::Json cover = get("/Levels/Level2/Cover3.position");
+  teleport(cover[0].get<double>(), 1, 0);
+  double coverNear = cover[2].get<double>() - 0.75;
+  seconds(3);
+  EXPECT_LT(at("/FPS Player", 2), coverNear - 0.35);
+  EXPECT_GT(at("/FPS Player", 2), coverNear - 0.6) << "walked up to it";
+  pointer("up", sx, sy - 150, 1);
+}
+
+}  // namespace
+
+TEST_F(CombatByDriver, ARealSwipeOnTheLookPadTakesTheTutorialsFirstStep) {
+  set("GameplayController::noAcess", false);
+  set("GameplayController::touchPressed", false);
+  startLevel(0);
+  EXPECT_EQ(get("/Canvas/SwipeTouch.active"), true);
+  EXPECT_EQ(get("/Canvas/Controls/FireBtn.active"), false);
+  pointer("down", 900, 300, 3);
+  pointer("move", 960, 300, 3);
+  pointer("up", 960, 300, 3);
+  seconds(3.2);
+  EXPECT_EQ(get("/Canvas/SwipeTouch.active"), false);
+  EXPECT_EQ(get("/Canvas/PressFire.active"), true);
+  EXPECT_EQ(get("/Canvas/Controls/FireBtn.active"), true);
+}
