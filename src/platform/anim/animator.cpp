@@ -1,5 +1,6 @@
 #include "platform/anim/animator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/engine.h"
@@ -147,6 +148,61 @@ void Animator::advance(float dt) {
           break;
         }
     if (chosen) fire(*chosen, ls);
+  }
+  if (!prepared_->joints.empty()) applyPose();
+}
+
+void Animator::bindJoints() {
+  boundFor_ = prepared_;
+  joints_.clear();
+  for (const std::string& path : prepared_->joints) {
+    Object* joint = object().find(path);
+    if (!joint) Log::warning(object().path() + ": Animator finds no joint \"" + path + "\"");
+    joints_.push_back({joint, joint ? joint->transform.localRotation : Quat{},
+                       joint ? joint->transform.localPosition : Vec3{}});
+  }
+  channels_.assign(joints_.size() * 6, 0.0f);
+}
+
+void Animator::applyPose() {
+  if (boundFor_ != prepared_) bindJoints();
+  std::fill(channels_.begin(), channels_.end(), 0.0f);
+  auto add = [&](const AnimatorMotion& m, const AnimatorState& s, float stateTime, float weight) {
+    if (weight <= 0) return;
+    float cycle = m.length > 0 ? m.length : s.length;
+    float u = s.loop ? std::fmod(stateTime, cycle) / cycle : clamp01(stateTime / cycle);
+    for (const AnimatorTrack& t : m.tracks) channels_[size_t(t.joint) * 6 + size_t(t.channel)] += weight * t.sample(u);
+  };
+  for (size_t li = 0; li < layers_.size(); ++li) {
+    const AnimatorState& s = prepared_->layers[li].states[size_t(layers_[li].state)];
+    if (s.motions.empty()) continue;
+    float time = layers_[li].time;
+    if (s.blendParameter < 0 || s.motions.size() == 1) {
+      add(s.motions.front(), s, time, 1);
+      continue;
+    }
+    float v = values_[size_t(s.blendParameter)].number;
+    const auto& ms = s.motions;
+    if (v <= ms.front().threshold) add(ms.front(), s, time, 1);
+    else if (v >= ms.back().threshold) add(ms.back(), s, time, 1);
+    else
+      for (size_t i = 1; i < ms.size(); ++i)
+        if (v <= ms[i].threshold) {
+          float span = ms[i].threshold - ms[i - 1].threshold;
+          float w = span > 0 ? (v - ms[i - 1].threshold) / span : 1;
+          add(ms[i - 1], s, time, 1 - w);
+          add(ms[i], s, time, w);
+          break;
+        }
+  }
+  for (size_t j = 0; j < joints_.size(); ++j) {
+    Object* joint = joints_[j].object.get();
+    if (!joint) continue;
+    const float* c = &channels_[j * 6];
+    Transform& tr = joint->transform;
+    tr.localRotation = joints_[j].restRotation * Quat::euler(Vec3{c[0], c[1], c[2]});
+    tr.localPosition = joints_[j].restPosition + Vec3{c[3], c[4], c[5]};
+    tr.touch();
   }
 }
 

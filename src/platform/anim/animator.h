@@ -56,11 +56,23 @@ class Animator : public Component {
   bool holds(const AnimatorCondition& c) const;
   bool exitReached(const AnimatorTransition& t, const AnimatorState& s, float before, float after) const;
   void fire(const AnimatorTransition& t, LayerState& layer);
+  // Puts the figure's joints in the pose of the current states.
+  void applyPose();
+  void bindJoints();
 
   // Rebuilt whenever the controller field points at another controller.
   mutable const AnimatorController* prepared_ = nullptr;
   mutable std::vector<Value> values_;
   mutable std::vector<LayerState> layers_;
+  // The joints the controller moves, with the rest pose each had when first found.
+  struct Joint {
+    Ref<Object> object;
+    Quat restRotation;
+    Vec3 restPosition;
+  };
+  const AnimatorController* boundFor_ = nullptr;
+  std::vector<Joint> joints_;
+  std::vector<float> channels_;  // six per joint, reused every frame
 };
 
 }  // namespace cd

@@ -1,5 +1,9 @@
 #include "platform/anim/animator_controller.h"
 
+#include "platform/engine/math.h"
+
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 
 namespace cd {
@@ -71,7 +75,67 @@ bool modeFits(AnimatorConditionMode mode, AnimatorParameterType type) {
   return false;
 }
 
-AnimatorLayer parseLayer(const Json& j, const AnimatorController& c, const std::string& where) {
+int channelNamed(const std::string& name, const std::string& where) {
+  static const char* const kChannels[] = {"rx", "ry", "rz", "px", "py", "pz"};
+  for (int i = 0; i < 6; ++i)
+    if (name == kChannels[i]) return i;
+  throw Bad{where + ": unknown channel \"" + name + "\" (rx, ry, rz, px, py, pz)"};
+}
+
+AnimatorMotion parseMotion(const Json& j, AnimatorController& c, const std::string& where) {
+  if (!j.is_object()) throw Bad{where + ": a motion is an object with \"tracks\""};
+  AnimatorMotion m;
+  m.threshold = number(j, "threshold", 0, where);
+  m.length = number(j, "length", 0, where);
+  if (m.length < 0) throw Bad{where + ": \"length\" must not be below 0 seconds"};
+  const Json& tracks = list(j, "tracks", where);
+  for (size_t i = 0; i < tracks.size(); ++i) {
+    std::string at = where + ".tracks[" + std::to_string(i) + "]";
+    const Json& tj = tracks[i];
+    AnimatorTrack t;
+    std::string joint = text(tj, "joint", at);
+    auto found = std::find(c.joints.begin(), c.joints.end(), joint);
+    t.joint = int(found - c.joints.begin());
+    if (found == c.joints.end()) c.joints.push_back(joint);
+    t.channel = channelNamed(text(tj, "channel", at), at);
+    t.offset = number(tj, "offset", 0, at);
+    t.swing = number(tj, "swing", 0, at);
+    t.phase = number(tj, "phase", 0, at);
+    const Json& keys = list(tj, "keys", at);
+    for (size_t k = 0; k < keys.size(); ++k) {
+      const Json& key = keys[k];
+      if (!key.is_array() || key.size() != 2 || !key[0].is_number() || !key[1].is_number())
+        throw Bad{at + ".keys[" + std::to_string(k) + "]: a key is [time, value]"};
+      float time = key[0].get<float>();
+      if (!t.keys.empty() && time < t.keys.back().first)
+        throw Bad{at + ".keys[" + std::to_string(k) + "]: keys go forward in time"};
+      t.keys.emplace_back(time, key[1].get<float>());
+    }
+    m.tracks.push_back(std::move(t));
+  }
+  return m;
+}
+
+void parseStateMotion(const Json& j, AnimatorState& s, AnimatorController& c, const std::string& at) {
+  if (j.contains("motion") && j.contains("blend")) throw Bad{at + ": a state has a \"motion\" or a \"blend\", not both"};
+  if (j.contains("motion")) s.motions.push_back(parseMotion(j["motion"], c, at + ".motion"));
+  if (!j.contains("blend")) return;
+  const Json& blend = j["blend"];
+  std::string bat = at + ".blend";
+  if (!blend.is_object()) throw Bad{bat + ": a blend is an object with \"parameter\" and \"motions\""};
+  std::string param = text(blend, "parameter", bat);
+  s.blendParameter = c.parameterIndex(param);
+  if (s.blendParameter < 0 || c.parameters[size_t(s.blendParameter)].type != AnimatorParameterType::Float)
+    throw Bad{bat + ": no float parameter named \"" + param + "\""};
+  const Json& motions = list(blend, "motions", bat);
+  if (motions.empty()) throw Bad{bat + ": a blend needs at least one motion"};
+  for (size_t i = 0; i < motions.size(); ++i)
+    s.motions.push_back(parseMotion(motions[i], c, bat + ".motions[" + std::to_string(i) + "]"));
+  std::stable_sort(s.motions.begin(), s.motions.end(),
+                   [](const AnimatorMotion& a, const AnimatorMotion& b) { return a.threshold < b.threshold; });
+}
+
+AnimatorLayer parseLayer(const Json& j, AnimatorController& c, const std::string& where) {
   AnimatorLayer layer;
   layer.name = j.contains("name") ? text(j, "name", where) : "Base";
   const Json& states = list(j, "states", where);
@@ -84,6 +148,7 @@ AnimatorLayer parseLayer(const Json& j, const AnimatorController& c, const std::
     s.speed = number(states[i], "speed", 1.0f, at);
     s.loop = flag(states[i], "loop", false, at);
     if (!(s.length > 0)) throw Bad{at + ": \"length\" must be above 0 seconds"};
+    parseStateMotion(states[i], s, c, at);
     if (layer.stateIndex(s.name) >= 0) throw Bad{at + ": a second state named \"" + s.name + "\""};
     layer.states.push_back(s);
   }
@@ -141,6 +206,21 @@ const bool kAnimatorKind = [] {
 }();
 
 }  // namespace
+
+float AnimatorTrack::sample(float cycleTime) const {
+  float value = offset;
+  if (swing != 0) value += swing * std::sin(2 * kPi * (cycleTime + phase));
+  if (keys.empty()) return value;
+  if (cycleTime <= keys.front().first) return value + keys.front().second;
+  for (size_t i = 1; i < keys.size(); ++i)
+    if (cycleTime <= keys[i].first) {
+      auto [t0, v0] = keys[i - 1];
+      auto [t1, v1] = keys[i];
+      float u = t1 > t0 ? (cycleTime - t0) / (t1 - t0) : 1;
+      return value + v0 + (v1 - v0) * u;
+    }
+  return value + keys.back().second;
+}
 
 int AnimatorLayer::stateIndex(std::string_view n) const {
   for (size_t i = 0; i < states.size(); ++i)

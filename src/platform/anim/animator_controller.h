@@ -21,6 +21,16 @@
 // true, false (bools), trigger (consumed when its transition fires). "from": "Any" transitions
 // are checked before the current state's own, and do not re-enter the state they lead to
 // unless "canTransitionToSelf" is true.
+//
+// States may move the joints of the figure they animate, children of the animator's object:
+//   {"name": "Walk", "length": 0.8, "loop": true, "motion": {"tracks": [
+//      {"joint": "Body/LegL", "channel": "rx", "swing": 25},
+//      {"joint": "Body/LegR", "channel": "rx", "swing": 25, "phase": 0.5}]}}
+//   {"name": "Locomotion", "loop": true, "blend": {"parameter": "Speed", "motions": [
+//      {"threshold": 0, "tracks": [...]}, {"threshold": 1, "length": 0.8, "tracks": [...]}]}}
+//   {"name": "Fall", "length": 0.6, "motion": {"tracks": [
+//      {"joint": "Body", "channel": "rx", "keys": [[0, 0], [1, 90]]}]}}
+// Channels: rx, ry, rz (degrees) and px, py, pz (metres), added to the joint's rest pose.
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,11 +56,36 @@ struct AnimatorCondition {
   float threshold = 0;
 };
 
+// One joint's channel over a state: an angle in degrees (rx, ry, rz) or a distance in metres
+// (px, py, pz) added to the joint's rest pose. The value is `offset`, plus a swing of `swing`
+// around it (a sine over one cycle, shifted by `phase` cycles), plus the `keys` [time, value]
+// read at the cycle's normalised time, straight lines between them.
+struct AnimatorTrack {
+  int joint = -1;    // index into the controller's joints
+  int channel = 0;   // 0..2 rotation about x, y, z; 3..5 position along x, y, z
+  float offset = 0;
+  float swing = 0;
+  float phase = 0;
+  std::vector<std::pair<float, float>> keys;
+  float sample(float cycleTime) const;
+};
+
+// A pose that moves over time: tracks on the joints of the animated figure.
+struct AnimatorMotion {
+  float threshold = 0;  // where it sits on the blend parameter
+  float length = 0;     // seconds per cycle; 0: the state's length
+  std::vector<AnimatorTrack> tracks;
+};
+
 struct AnimatorState {
   std::string name;
   float length = 1.0f;  // seconds
   float speed = 1.0f;
   bool loop = false;
+  // What the state does to the figure's joints: one motion, or several blended by a float
+  // parameter (the two whose thresholds surround its value, weighted by how close each is).
+  std::vector<AnimatorMotion> motions;  // sorted by threshold
+  int blendParameter = -1;
 };
 
 struct AnimatorTransition {
@@ -74,6 +109,8 @@ class AnimatorController : public AssetBase {
   static constexpr const char* kAssetKind = "animator";
   std::vector<AnimatorParameter> parameters;
   std::vector<AnimatorLayer> layers;
+  // Paths of the joints the states move, below the animator's own object ("Body/LegL").
+  std::vector<std::string> joints;
   int parameterIndex(std::string_view name) const;
 
   // Reads a controller; on failure returns null and says what is wrong and where in `error`.

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -123,6 +124,51 @@ TEST_F(AnimatorFixture, PlayJumpsAndLoopingExitTimesComeOncePerLoop) {
   EXPECT_TRUE(a.isInState("Idle"));
 }
 
+// 1 when two rotations are the same turn.
+float sameTurn(Quat a, Quat b) { return std::abs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w); }
+
+// A figure with two joints: a blend of walking and running by Speed, and a keyed fall.
+constexpr const char* kFigure = R"({
+  "parameters": [{"name": "Speed", "type": "float"}, {"name": "Fall", "type": "trigger"}],
+  "states": [
+    {"name": "Move", "length": 1.0, "loop": true, "blend": {"parameter": "Speed", "motions": [
+      {"threshold": 2, "tracks": [{"joint": "Hips/Leg", "channel": "rx", "offset": 40}]},
+      {"threshold": 0, "tracks": [{"joint": "Hips/Leg", "channel": "rx", "offset": 10}, {"joint": "Hips", "channel": "py", "offset": 0.5}]}]}},
+    {"name": "Fall", "length": 1.0, "motion": {"tracks": [{"joint": "Hips", "channel": "rx", "keys": [[0, 0], [0.5, 90], [1, 90]]}]}},
+    {"name": "Still", "length": 1.0}],
+  "transitions": [{"from": "Move", "to": "Fall", "conditions": [{"parameter": "Fall", "mode": "trigger"}]},
+                  {"from": "Fall", "to": "Still", "exitTime": 1.0}]
+})";
+
+TEST_F(AnimatorFixture, StatesPoseTheFiguresJointsBlendedByTheirParameterAndKeyedOverTime) {
+  std::ofstream(root / "animators" / "figure.json") << kFigure;
+  load(R"({"objects":[{"name":"Man","components":[{"type":"Animator","controller":"figure"}],
+           "children":[{"name":"Hips","position":[0,1,0],"children":[{"name":"Leg","rotation":[0,30,0]}]}]}]})");
+  Object& hips = object("/Man/Hips");
+  Object& leg = object("/Man/Hips/Leg");
+  Animator& a = component<Animator>("/Man");
+  struct Case {
+    float speed, legPitch, hipsLift;
+  };
+  // Motions blend by the parameter between their thresholds, listed in any order; past the ends
+  // the nearest motion holds. Rotations add to the joint's rest pose (the leg's 30 degree turn).
+  for (Case c : {Case{0, 10, 0.5f}, Case{1, 25, 0.25f}, Case{2, 40, 0}, Case{5, 40, 0}}) {
+    a.setFloat("Speed", c.speed);
+    frames(1);
+    Quat expected = Quat::euler(0, 30, 0) * Quat::euler(c.legPitch, 0, 0);
+    EXPECT_NEAR(sameTurn(leg.transform.localRotation, expected), 1.0f, 1e-4f) << c.speed;
+    EXPECT_NEAR(hips.transform.localPosition.y, 1 + c.hipsLift, 1e-4f) << c.speed;
+  }
+  a.setTrigger("Fall");
+  frames(6);  // 0.25 s into the fall: half way up its first key
+  EXPECT_NEAR(sameTurn(hips.transform.localRotation, Quat::euler(45, 0, 0)), 1.0f, 1e-3f);
+  EXPECT_NEAR(sameTurn(leg.transform.localRotation, Quat::euler(0, 30, 0)), 1.0f, 1e-4f);  // back at rest
+  frames(30);  // in "Still", which moves nothing: every joint rests
+  EXPECT_TRUE(a.isInState("Still"));
+  EXPECT_NEAR(sameTurn(hips.transform.localRotation, Quat{}), 1.0f, 1e-4f);
+  EXPECT_NEAR(hips.transform.localPosition.y, 1, 1e-4f);
+}
+
 TEST_F(AnimatorFixture, BrokenControllersAreRejectedWithWhatAndWhere) {
   struct Case {
     const char* json;
@@ -137,6 +183,11 @@ TEST_F(AnimatorFixture, BrokenControllersAreRejectedWithWhatAndWhere) {
        "does not suit"},
       {R"({"states": [{"name": "A", "length": 0}]})", "above 0 seconds"},
       {R"({"parameters": [{"name": "X", "type": "int"}], "states": [{"name": "A"}]})", "float, bool or trigger"},
+      {R"({"states": [{"name": "A", "motion": {"tracks": [{"joint": "Arm", "channel": "rw"}]}}]})", "unknown channel"},
+      {R"({"states": [{"name": "A", "motion": {"tracks": [{"joint": "Arm", "channel": "rx", "keys": [[0.5, 1], [0.2, 3]]}]}}]})",
+       "keys go forward"},
+      {R"({"parameters": [{"name": "Go", "type": "bool"}],
+           "states": [{"name": "A", "blend": {"parameter": "Go", "motions": [{"tracks": []}]}}]})", "no float parameter"},
   };
   for (const Case& c : cases) {
     std::string error;

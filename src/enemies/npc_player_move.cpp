@@ -1,0 +1,63 @@
+#include "enemies/npc_player_move.h"
+
+#include "platform/anim/animator.h"
+#include "platform/engine/engine.h"
+
+namespace {
+cd::Animator* animatorOf(const cd::Ref<cd::Object>& o) { return o ? o->getComponent<cd::Animator>() : nullptr; }
+// The target counts as moved once it is this far from where the character was last sent.
+constexpr float kMoved = 0.3f;
+}  // namespace
+
+void NPCPlayerMove::onStart() {
+  agent = getComponent<cd::NavMeshAgent>();
+  if (cd::Animator* runner = animatorOf(player1)) {
+    runner->setBool("idle", true);
+    runner->setBool("run", true);
+  }
+}
+
+void NPCPlayerMove::onUpdate() {
+  cd::NavMeshAgent* a = agent.get();
+  cd::Object* goal = target.get();
+  if (!a || !goal) return;
+  // Followed every frame; asked again only when the target has moved, so the crowd does not plan
+  // the same path sixty times a second.
+  cd::Vec3 at = goal->transform.position();
+  if (sent_ && cd::Vec3::distance(sentTo_, at) < kMoved) return;
+  sent_ = a->setDestination(at);
+  sentTo_ = at;
+}
+
+void NPCPlayerMove::onTriggerEnter(cd::Object& other) {
+  if (other.tag != "stopeAgent") return;
+  if (cd::Animator* runner = animatorOf(player1)) runner->setBool("run", false);
+  if (cd::Object* door = engine().findWithTag("doorOpen"))
+    if (auto* swing = door->getComponent<cd::Animator>()) swing->setEnabled(true);
+  startSequence(faidImageDelay());
+}
+
+cd::Sequence NPCPlayerMove::faidImageDelay() {
+  if (cd::Animator* fade = animatorOf(fadeImage)) fade->setBool("fade", true);
+  co_await cd::waitSeconds(2);
+  if (player2) player2->setActive(true);
+  if (player1) player1->setActive(false);
+  if (cd::Animator* fade = animatorOf(fadeImage)) fade->setBool("fade", false);
+  if (helicopterCamera) helicopterCamera->setActive(true);
+  if (startCamera) startCamera->setActive(false);
+  if (cd::Animator* flight = animatorOf(helicopter)) flight->setBool("flyNow", true);
+}
+
+void NPCPlayerMove::reflect(cd::TypeBuilder<NPCPlayerMove>& t) {
+  t.field("target", &NPCPlayerMove::target)
+      .field("agent", &NPCPlayerMove::agent)
+      .field("player1", &NPCPlayerMove::player1)
+      .field("player2", &NPCPlayerMove::player2)
+      .field("helicopter", &NPCPlayerMove::helicopter)
+      .field("helicopterCamera", &NPCPlayerMove::helicopterCamera)
+      .field("fadeImage", &NPCPlayerMove::fadeImage)
+      .field("startCamera", &NPCPlayerMove::startCamera)
+      .op("faidImageDelay", &NPCPlayerMove::faidImageDelay);
+}
+
+CD_COMPONENT(NPCPlayerMove);

@@ -1,0 +1,31 @@
+#pragma once
+// The character the player escorts. It runs after its target along the navmesh; when it reaches
+// the stop zone, the door opens, the screen fades, and the scene hands over to the helicopter
+// taking it away.
+#include "platform/engine/object.h"
+#include "platform/engine/sequence.h"
+#include "platform/engine/type_info.h"
+#include "platform/nav/nav_mesh_agent.h"
+
+class NPCPlayerMove : public cd::Component {
+ public:
+  cd::Ref<cd::Object> target;
+  cd::Ref<cd::NavMeshAgent> agent;
+  cd::Ref<cd::Object> player1;
+  cd::Ref<cd::Object> player2;
+  cd::Ref<cd::Object> helicopter;
+  cd::Ref<cd::Object> helicopterCamera;
+  cd::Ref<cd::Object> fadeImage;
+  cd::Ref<cd::Object> startCamera;
+
+  void onStart() override;
+  void onUpdate() override;
+  void onTriggerEnter(cd::Object& other) override;
+  cd::Sequence faidImageDelay();
+
+  static void reflect(cd::TypeBuilder<NPCPlayerMove>& t);
+
+ private:
+  cd::Vec3 sentTo_{};
+  bool sent_ = false;
+};
