@@ -2,7 +2,8 @@
 # this file only strings them together so that a fresh clone needs nothing but `make run`.
 #
 #   make run     install what is missing, build, start the game (ARGS="--seed 7" passes flags)
-#   make test    install, build, run every test
+#   make test    install, build, run every test (GoogleTest, then the Python QA kit's tests)
+#   make qa      the Python QA kit's own tests and the QA examples in tests/qa (pytest)
 #   make bench   optimised build of the benchmarks, then run them (BENCH_ARGS passes flags)
 #   make asan    AddressSanitizer + UBSan build, then every test under it
 #   make clean   remove the preset build folders
@@ -20,10 +21,13 @@ RELEASE_DIR := build-release
 ARGS ?=
 BENCH_ARGS ?=
 
+# Debian's interpreter, which python3-pytest belongs to, even where another python3 comes first.
+PYTHON ?= $(shell [ -x /usr/bin/python3 ] && echo /usr/bin/python3 || echo python3)
+
 SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
                  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: run test bench asan clean deps build
+.PHONY: run test qa qa-only bench asan clean deps build
 
 deps:
 	@scripts/install-deps
@@ -46,6 +50,14 @@ run: build
 
 test: build
 	ctest --preset default -j $(JOBS)
+	$(MAKE) --no-print-directory qa-only
+
+qa: build qa-only
+
+# The game must be built; pytest runs it from build/commando.
+qa-only:
+	cd tools/python && $(PYTHON) -m pytest -q -p no:cacheprovider
+	cd tests/qa && $(PYTHON) -m pytest -q -p no:cacheprovider
 
 bench: deps $(RELEASE_DIR)/build.ninja
 	cmake --build --preset release -j $(JOBS) --target commando_bench

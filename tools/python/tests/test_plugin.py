@@ -1,0 +1,54 @@
+"""The pytest plugin, run on small test files: the fixture's options and the failure report."""
+
+PLUGIN = ("-p", "commando_qa.pytest_plugin")
+
+
+def test_a_failing_test_reports_the_trace_and_the_commands(pytester):
+    pytester.makepyfile("""
+        def test_fails(game):
+            game.load("MainMenu")
+            game.trace()
+            game.frames(2)
+            assert game.get("scene.name") == "Gameplay"
+
+        def test_passes(game):
+            game.load(0)
+            assert game.get("scene.name") == "Startup"
+    """)
+    result = pytester.runpytest(*PLUGIN)
+    result.assert_outcomes(passed=1, failed=1)
+    result.stdout.fnmatch_lines([
+        "*commando trace since the last trace()*",
+        "*commando trace the test last took*",
+        '*"name": "MainMenu"*',
+        "*commando commands*",
+        '> {"do": "get", "path": "scene.name"}',
+        '< {"ok": true, "value": "MainMenu"}',
+    ])
+    # Headless: there is no window to take a picture of.
+    assert "commando screenshot" not in result.stdout.str()
+
+
+def test_every_game_gets_the_seed_and_a_fresh_profile(pytester):
+    pytester.makepyfile("""
+        import pytest
+
+        @pytest.mark.parametrize("round", [1, 2])
+        def test_fresh(game, round):
+            assert game.args[game.args.index("--seed") + 1] == "7"
+            assert game.store_get("Mark") is None  # nothing from the round before
+            game.store_set("Mark", round)
+            assert (game.profile_dir / "settings.db").is_file()
+    """)
+    pytester.runpytest(*PLUGIN, "--commando-seed", "7").assert_outcomes(passed=2)
+
+
+def test_attach_option_drives_the_running_game(pytester, listening_game):
+    process, port = listening_game
+    pytester.makepyfile("""
+        def test_attached(game):
+            assert game.attached
+            assert game.get("scene.name") == "Startup"
+    """)
+    pytester.runpytest(*PLUGIN, "--commando-attach", str(port)).assert_outcomes(passed=1)
+    assert process.poll() is None
