@@ -90,7 +90,6 @@ class BenchSpinner : public Component {
     if (angle >= 360.0f) angle -= 360.0f;
   }
 };
-CD_COMPONENT(BenchSpinner);
 
 class BenchDrifter : public Component {
  public:
@@ -101,7 +100,6 @@ class BenchDrifter : public Component {
     if (offset.lengthSquared() > 100.0f) offset = {};
   }
 };
-CD_COMPONENT(BenchDrifter);
 
 class BenchTicker : public Component {
  public:
@@ -116,7 +114,6 @@ class BenchTicker : public Component {
     }
   }
 };
-CD_COMPONENT(BenchTicker);
 
 constexpr int kComponents = 10000;
 
@@ -128,6 +125,9 @@ struct Level {
   std::vector<Component*> components;  // in the order the engine calls them
 
   Level() {
+    registerComponent<BenchSpinner>("BenchSpinner");
+    registerComponent<BenchDrifter>("BenchDrifter");
+    registerComponent<BenchTicker>("BenchTicker");
     EngineOptions options;
     options.clock = clock;
     engine = std::make_unique<Engine>(std::move(options));

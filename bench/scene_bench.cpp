@@ -43,7 +43,6 @@ class BenchHealth : public Component {
     t.field("hitPoints", &BenchHealth::hitPoints).field("regenerates", &BenchHealth::regenerates);
   }
 };
-CD_COMPONENT(BenchHealth);
 
 class BenchGuard : public Component {
  public:
@@ -70,7 +69,6 @@ class BenchGuard : public Component {
         .field("drops", &BenchGuard::drops);
   }
 };
-CD_COMPONENT(BenchGuard);
 
 class BenchMarker : public Component {
  public:
@@ -78,7 +76,12 @@ class BenchMarker : public Component {
   Ref<Object> next;
   static void reflect(TypeBuilder<BenchMarker>& t) { t.field("label", &BenchMarker::label).field("next", &BenchMarker::next); }
 };
-CD_COMPONENT(BenchMarker);
+
+void registerBenchTypes() {
+  registerComponent<BenchHealth>("BenchHealth");
+  registerComponent<BenchGuard>("BenchGuard");
+  registerComponent<BenchMarker>("BenchMarker");
+}
 
 // 100 areas of 7 squads of 6 members: 100 × (1 + 7 + 42) = 5,000 objects, three levels deep,
 // with references across areas, to components and to siblings.
@@ -145,6 +148,7 @@ class BenchDir {
 };
 
 void BM_LoadScene5000(benchmark::State& state) {
+  registerBenchTypes();
   BenchDir dir;
   fs::path file = dir.path() / "generated.json";
   {

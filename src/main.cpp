@@ -12,6 +12,7 @@
 #include "driver/boot.h"
 #include "driver/driver.h"
 #include "driver/listen_socket.h"
+#include "game/register_types.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/services/log.h"
@@ -76,6 +77,7 @@ int runHeadlessGame(std::unique_ptr<cd::Engine> engine) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  cd::registerAllTypes();
   CLI::App app{"Commando Drop: a first-person shooter for touch screens"};
   app.set_version_flag("--version", std::string("commando ") + COMMANDO_VERSION);
 

@@ -33,4 +33,3 @@ void AdsConfig::reflect(cd::TypeBuilder<AdsConfig>& t) {
       .op("RewardsNetWorks", &AdsConfig::opRewardsNetWorks);
 }
 
-CD_COMPONENT(AdsConfig);

@@ -11,29 +11,6 @@
 std::vector<NetworkType> AdsController::_NetWorks;
 std::vector<NetworkType> AdsController::R_NetWorks;
 
-namespace {
-
-// One engine is one run of the game: the queue's lists, the adapters and the banner flag live
-// exactly as long as it does, so a new run (a new engine) starts with none of them.
-struct AdsRun : cd::EngineSystem {
-  AdsRun() { reset(); }
-  ~AdsRun() override { reset(); }
-  static void reset() {
-    AdsController::_NetWorks.clear();
-    AdsController::R_NetWorks.clear();
-    BannerController::showingbanner = false;
-    BannerController::instance = nullptr;
-    NetworkFactory::resetForNewRun();
-  }
-};
-
-const bool kAdsRun = [] {
-  cd::registerEngineSystem({"adsRun", 61, [](cd::Engine&) { return std::make_unique<AdsRun>(); }});
-  return true;
-}();
-
-}  // namespace
-
 void AdsController::buildLists() {
   if (_NetWorks.empty()) _NetWorks = AdsConfig::NetWorks();
   if (R_NetWorks.empty()) R_NetWorks = AdsConfig::RewardsNetWorks();
@@ -176,4 +153,3 @@ void AdsController::reflect(cd::TypeBuilder<AdsController>& t) {
       .op("Show", &AdsController::Show);
 }
 
-CD_COMPONENT(AdsController);

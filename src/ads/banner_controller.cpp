@@ -92,5 +92,3 @@ void FB_Banner::reflect(cd::TypeBuilder<FB_Banner>& t) {
       .op("tryToDispose", &FB_Banner::tryToDispose);
 }
 
-CD_COMPONENT(BannerController);
-CD_COMPONENT(FB_Banner);

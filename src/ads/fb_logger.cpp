@@ -65,5 +65,3 @@ void FbLogger::reflect(cd::TypeBuilder<FbLogger>& t) {
 
 void AndroidUtills::reflect(cd::TypeBuilder<AndroidUtills>& t) { t.op("ShowMessage", &AndroidUtills::opShowMessage); }
 
-CD_COMPONENT(FbLogger);
-CD_COMPONENT(AndroidUtills);

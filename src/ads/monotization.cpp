@@ -62,5 +62,3 @@ void AdsCalling::reflect(cd::TypeBuilder<AdsCalling>& t) {
       .op("HideBanner", &AdsCalling::HideBanner);
 }
 
-CD_COMPONENT(Monotization);
-CD_COMPONENT(AdsCalling);

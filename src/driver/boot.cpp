@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "game/register_types.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/store/settings_store.h"
 
@@ -15,6 +16,7 @@ std::filesystem::path defaultProfileDir() {
 }
 
 std::unique_ptr<Engine> makeEngine(const BootOptions& options, std::string& error) {
+  registerAllTypes();  // already done by every start-up; a tool that boots directly needs it too
   EngineOptions eo;
   if (options.manualClock) eo.clock = std::make_shared<ManualClock>();
   eo.seed = options.seed;

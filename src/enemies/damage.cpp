@@ -35,5 +35,3 @@ void Damage::reflect(cd::TypeBuilder<Damage>& t) {
       .op("ApplyDamage", &Damage::ApplyDamage)
       .op("setAlerted", &Damage::setAlerted);
 }
-
-CD_COMPONENT(Damage);

@@ -59,5 +59,3 @@ void NPCPlayerMove::reflect(cd::TypeBuilder<NPCPlayerMove>& t) {
       .field("startCamera", &NPCPlayerMove::startCamera)
       .op("faidImageDelay", &NPCPlayerMove::faidImageDelay);
 }
-
-CD_COMPONENT(NPCPlayerMove);

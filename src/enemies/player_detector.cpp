@@ -11,5 +11,3 @@ void PlayerDetector::onTriggerEnter(cd::Object& other) {
 }
 
 void PlayerDetector::reflect(cd::TypeBuilder<PlayerDetector>& t) { t.field("_parent", &PlayerDetector::_parent); }
-
-CD_COMPONENT(PlayerDetector);

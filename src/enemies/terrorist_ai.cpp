@@ -392,5 +392,3 @@ void TerroristAI::reflect(cd::TypeBuilder<TerroristAI>& t) {
       .op("doShoot", &TerroristAI::doShoot)
       .op("rewardOnEnimiDead", &TerroristAI::rewardOnEnimiDead);
 }
-
-CD_COMPONENT(TerroristAI);

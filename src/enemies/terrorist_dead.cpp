@@ -14,12 +14,8 @@ void TerroristDead::reflect(cd::TypeBuilder<TerroristDead>& t) {
   t.field("Audios", &TerroristDead::Audios).field("deadTime", &TerroristDead::deadTime).field("DeadSounds", &TerroristDead::DeadSounds);
 }
 
-CD_COMPONENT(TerroristDead);
-
 void destroyedTimer::onStart() { engine().destroy(object(), _timeToDestroy); }
 
 void destroyedTimer::reflect(cd::TypeBuilder<destroyedTimer>& t) {
   t.field("_timeToDestroy", &destroyedTimer::_timeToDestroy);
 }
-
-CD_COMPONENT(destroyedTimer);

@@ -63,5 +63,3 @@ void LockedLevels::onStart() {
 
 void LockedLevels::reflect(cd::TypeBuilder<LockedLevels>& t) { t.field("locks", &LockedLevels::locks); }
 
-CD_COMPONENT(LevelSlectionManager);
-CD_COMPONENT(LockedLevels);

@@ -81,7 +81,3 @@ void firstcutsceen::reflect(cd::TypeBuilder<firstcutsceen>& t) {
       .op("skip", &firstcutsceen::skip);
 }
 
-CD_COMPONENT(loding);
-CD_COMPONENT(loding1);
-CD_COMPONENT(loding2);
-CD_COMPONENT(firstcutsceen);

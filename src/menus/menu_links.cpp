@@ -20,4 +20,3 @@ void MenuLinks::reflect(cd::TypeBuilder<MenuLinks>& t) {
       .op("CloseMissionMap", &MenuLinks::CloseMissionMap);
 }
 
-CD_COMPONENT(MenuLinks);

@@ -62,4 +62,3 @@ void SettingsPopUp::reflect(cd::TypeBuilder<SettingsPopUp>& t) {
       .op("CloseBtnClick", &SettingsPopUp::CloseBtnClick);
 }
 
-CD_COMPONENT(SettingsPopUp);

@@ -79,4 +79,3 @@ void SoundController::reflect(cd::TypeBuilder<SoundController>& t) {
       .op("SetPlayerPrefValue", &SoundController::SetPlayerPrefValue);
 }
 
-CD_COMPONENT(SoundController);

@@ -272,4 +272,3 @@ void UIManager::reflect(cd::TypeBuilder<UIManager>& t) {
       .op("waitForlevelSelection", &UIManager::waitForlevelSelection);
 }
 
-CD_COMPONENT(UIManager);

@@ -326,4 +326,3 @@ void GameplayController::reflect(cd::TypeBuilder<GameplayController>& t) {
       .op("WaitPressJumpBtn", &GameplayController::WaitPressJumpBtn);
 }
 
-CD_COMPONENT(GameplayController);

@@ -32,4 +32,3 @@ void LevelObjective::reflect(cd::TypeBuilder<LevelObjective>& t) {
       .op("ClosingPanel", &LevelObjective::ClosingPanel);
 }
 
-CD_COMPONENT(LevelObjective);

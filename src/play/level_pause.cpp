@@ -42,4 +42,3 @@ void LevelPause::reflect(cd::TypeBuilder<LevelPause>& t) {
       .op("updateSliderValue", &LevelPause::updateSliderValue);
 }
 
-CD_COMPONENT(LevelPause);

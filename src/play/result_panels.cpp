@@ -84,5 +84,3 @@ void LevelFailed::reflect(cd::TypeBuilder<LevelFailed>& t) {
       .op("Delaybuttons", &LevelFailed::Delaybuttons);
 }
 
-CD_COMPONENT(LevelComplete);
-CD_COMPONENT(LevelFailed);

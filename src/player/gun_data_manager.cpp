@@ -119,4 +119,3 @@ void GunDataManager::reflect(cd::TypeBuilder<GunDataManager>& t) {
       .op("updateWeaponPurchases", &GunDataManager::updateWeaponPurchases);
 }
 
-CD_COMPONENT(GunDataManager);

@@ -120,4 +120,3 @@ void InputControl::reflect(cd::TypeBuilder<InputControl>& t) {
       .op("ShowPickUpControls", &InputControl::ShowPickUpControls);
 }
 
-CD_COMPONENT(InputControl);

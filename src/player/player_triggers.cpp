@@ -33,8 +33,6 @@ void PlayerCollisionDetection::reflect(cd::TypeBuilder<PlayerCollisionDetection>
   t.field("riderType", &PlayerCollisionDetection::riderType);
 }
 
-CD_COMPONENT(PlayerCollisionDetection);
-
 void EdgeClimbTriggerActivate::onTriggerEnter(cd::Object&) {
   if (cd::BoxCollider* trigger = triggerToActivate.get()) trigger->setEnabled(true);
 }
@@ -42,5 +40,3 @@ void EdgeClimbTriggerActivate::onTriggerEnter(cd::Object&) {
 void EdgeClimbTriggerActivate::reflect(cd::TypeBuilder<EdgeClimbTriggerActivate>& t) {
   t.field("triggerToActivate", &EdgeClimbTriggerActivate::triggerToActivate);
 }
-
-CD_COMPONENT(EdgeClimbTriggerActivate);

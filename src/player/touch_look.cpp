@@ -27,8 +27,6 @@ void DragHandeler::reflect(cd::TypeBuilder<DragHandeler>& t) {
       .field("PointerPosition", &DragHandeler::PointerPosition);
 }
 
-CD_COMPONENT(DragHandeler);
-
 void RotateCameraOnTouch::onStart() {
   xAngle = 0;
   transform().localRotation = cd::Quat::identity();
@@ -61,5 +59,3 @@ void RotateCameraOnTouch::reflect(cd::TypeBuilder<RotateCameraOnTouch>& t) {
       .field("xAngleTemp", &RotateCameraOnTouch::xAngleTemp)
       .field("lookAtTarget", &RotateCameraOnTouch::lookAtTarget);
 }
-
-CD_COMPONENT(RotateCameraOnTouch);

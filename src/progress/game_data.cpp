@@ -37,4 +37,3 @@ void GameData::reflect(cd::TypeBuilder<GameData>& t) {
       .op("getSelectedMission", &GameData::getSelectedMission);
 }
 
-CD_COMPONENT(GameData);

@@ -61,4 +61,3 @@ void GameManager::reflect(cd::TypeBuilder<GameManager>& t) {
       .op("CheckGameStatus", &GameManager::CheckGameStatus);
 }
 
-CD_COMPONENT(GameManager);

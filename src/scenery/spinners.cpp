@@ -17,6 +17,3 @@ void SimpleRotation::onUpdate() {
   transform().rotate({0, -speed * static_cast<float>(engine().time().deltaTime), 0});
 }
 
-CD_COMPONENT(Rotate);
-CD_COMPONENT(Rotate1);
-CD_COMPONENT(SimpleRotation);

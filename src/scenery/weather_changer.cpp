@@ -28,4 +28,3 @@ void WeatherChanger::reflect(cd::TypeBuilder<WeatherChanger>& t) {
       .field("effect4", &WeatherChanger::effect4);
 }
 
-CD_COMPONENT(WeatherChanger);

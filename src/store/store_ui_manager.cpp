@@ -186,4 +186,3 @@ void StoreUIManager::reflect(cd::TypeBuilder<StoreUIManager>& t) {
       .op("grenades", &StoreUIManager::grenades);
 }
 
-CD_COMPONENT(StoreUIManager);

@@ -113,5 +113,3 @@ void VideoTasks::reflect(cd::TypeBuilder<VideoTasks>& t) {
       .op("WatchVideo", &VideoTasks::WatchVideo);
 }
 
-CD_COMPONENT(VendoRewardedVideoCalling);
-CD_COMPONENT(VideoTasks);

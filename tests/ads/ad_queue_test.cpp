@@ -22,7 +22,6 @@ class RewardListener : public cd::Component {
   void HandleShowResult() { ++heard; }
   static void reflect(cd::TypeBuilder<RewardListener>& t) { t.op("HandleShowResult", &RewardListener::HandleShowResult); }
 };
-CD_COMPONENT(RewardListener);
 
 const AdNetwork kAll[] = {AdNetwork::ChartBoost, AdNetwork::VendoAd, AdNetwork::Facebook, AdNetwork::AppLovin,
                           AdNetwork::Ironsorce};
@@ -33,6 +32,7 @@ struct AdQueueTest : kittest::KitScene {
 
   void SetUp() override {
     KitScene::SetUp();
+    cd::registerComponent<RewardListener>("RewardListener");
     cd::Log::setEcho(false);
     shows.clear();
     sdk = engine->system<cd::adsdk::AdSdkSystem>();

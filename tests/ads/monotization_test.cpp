@@ -37,7 +37,6 @@ class AdsMessageProbe : public cd::Component {
         .op("hideBanner", &AdsMessageProbe::hideBanner);
   }
 };
-CD_COMPONENT(AdsMessageProbe);
 
 }  // namespace adstest
 
@@ -49,6 +48,7 @@ using adstest::received;
 struct MonotizationTest : kittest::KitScene {
   void SetUp() override {
     KitScene::SetUp();
+    cd::registerComponent<AdsMessageProbe>("AdsMessageProbe");
     received().clear();
   }
   void loadAdsScene() {

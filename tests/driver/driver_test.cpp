@@ -50,12 +50,12 @@ class DriverProbe : public Component {
         .classField("flag", &DriverProbe::flag);
   }
 };
-CD_COMPONENT(DriverProbe);
 
 struct DriverFixture : ::testing::Test {
   std::unique_ptr<Engine> engine;
   std::unique_ptr<Driver> driver;
   void SetUp() override {
+    registerComponent<DriverProbe>("DriverProbe");
     Log::setEcho(false);
     BootOptions o;
     o.memoryStore = true;

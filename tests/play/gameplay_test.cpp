@@ -4,26 +4,7 @@ using namespace playtest;
 
 namespace {
 
-// The terrorists' class-wide kill counters, for as long as no terrorist type is built in: the
-// heads-up display finds them by name either way.
-struct TerroristCounters : cd::Component {
-  static int Mykills;
-  static bool giveReward;
-  static void reflect(cd::TypeBuilder<TerroristCounters>& t) {
-    t.classField("Mykills", &Mykills).classField("giveReward", &giveReward);
-  }
-};
-int TerroristCounters::Mykills = 0;
-bool TerroristCounters::giveReward = false;
-
 struct GameplayTest : LevelFixture {
-  void SetUp() override {
-    // Registered while the tests run, when every built-in type has registered already.
-    static const bool counters = cd::TypeRegistry::find("TerroristAI") ||
-                                 cd::registerComponent<TerroristCounters>("TerroristAI");
-    (void)counters;
-    LevelFixture::SetUp();
-  }
   int vibrations() { return engine->services().vibrationCount(); }
 };
 

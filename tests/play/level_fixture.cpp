@@ -24,7 +24,8 @@ class AdProbe : public cd::Component {
         .op("hideBanner", &AdProbe::hideBanner);
   }
 };
-CD_COMPONENT(AdProbe);
 }  // namespace
+
+void registerAdProbe() { cd::registerComponent<AdProbe>("AdProbe"); }
 
 }  // namespace playtest

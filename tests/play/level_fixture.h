@@ -28,6 +28,8 @@ using cd::Json;
 
 // Messages that reached "AdsController" and "BannerController", in order.
 std::vector<std::string>& adJournal();
+// Registers the stand-in for the advertising components that gameplayScene() puts in the level.
+void registerAdProbe();
 inline int adCount(const std::string& message) {
   return static_cast<int>(std::count(adJournal().begin(), adJournal().end(), message));
 }
@@ -167,6 +169,7 @@ struct LevelFixture : ::testing::Test {
   EventLog analytics;
 
   void SetUp() override {
+    registerAdProbe();
     cd::Log::setEcho(false);
     GameplayController::updateCall = GameplayController::touchPressed = GameplayController::noAcess = false;
     GameplayController::tutorialEnd = GameplayController::next = false;

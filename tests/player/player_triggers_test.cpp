@@ -15,7 +15,6 @@ class RideStandIn : public Component {
   Ref<Object> rideButton;
   static void reflect(TypeBuilder<RideStandIn>& t) { t.field("rideButton", &RideStandIn::rideButton); }
 };
-CD_COMPONENT(RideStandIn);
 
 Json zone(const std::string& name, const std::string& tag, float x, Json extra = Json::array()) {
   Json components = Json::array({Json{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {4, 4, 4}}}});
@@ -26,6 +25,7 @@ Json zone(const std::string& name, const std::string& tag, float x, Json extra =
 struct PlayerTriggers : kittest::KitScene {
   void SetUp() override {
     KitScene::SetUp();
+    registerComponent<RideStandIn>("RideStandIn");
     Json edge = Json::array({Json{{"type", "EdgeClimbTriggerActivate"}, {"triggerToActivate", "/Climb:BoxCollider"}}});
     load(Json{{"objects",
                {{{"name", "Rider"}, {"components", {{{"type", "RideStandIn"}, {"rideButton", "/RideBtn"}}}}},

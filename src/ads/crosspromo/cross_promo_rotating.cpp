@@ -95,5 +95,3 @@ void reflectRotating(cd::TypeBuilder<T>& t) {
 void crossPromo_IconAd::reflect(cd::TypeBuilder<crossPromo_IconAd>& t) { reflectRotating(t); }
 void crossPromo_pannel::reflect(cd::TypeBuilder<crossPromo_pannel>& t) { reflectRotating(t); }
 
-CD_COMPONENT(crossPromo_IconAd);
-CD_COMPONENT(crossPromo_pannel);

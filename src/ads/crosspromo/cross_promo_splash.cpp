@@ -59,4 +59,3 @@ void crossPromo_splashAd::reflect(cd::TypeBuilder<crossPromo_splashAd>& t) {
       .op("BannerClick", &crossPromo_splashAd::BannerClick);
 }
 
-CD_COMPONENT(crossPromo_splashAd);

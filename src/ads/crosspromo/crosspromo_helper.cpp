@@ -166,4 +166,3 @@ void crosspromoHelper::reflect(cd::TypeBuilder<crosspromoHelper>& t) {
       .op("Model", &crosspromoHelper::opModel);
 }
 
-CD_COMPONENT(crosspromoHelper);

@@ -21,4 +21,3 @@ void crosspromo_native::launch() {
 
 void crosspromo_native::reflect(cd::TypeBuilder<crosspromo_native>& t) { t.op("launch", &crosspromo_native::launch); }
 
-CD_COMPONENT(crosspromo_native);

@@ -20,4 +20,3 @@ void AnimatedCam::reflect(cd::TypeBuilder<AnimatedCam>& t) {
   t.field("m_Rigidbody", &AnimatedCam::m_Rigidbody).field("m_Speed", &AnimatedCam::m_Speed);
 }
 
-CD_COMPONENT(AnimatedCam);

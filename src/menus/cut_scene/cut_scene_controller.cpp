@@ -175,4 +175,3 @@ void CutSceneController::reflect(cd::TypeBuilder<CutSceneController>& t) {
       .op("jumpAndFly", &CutSceneController::jumpAndFly);
 }
 
-CD_COMPONENT(CutSceneController);

@@ -12,4 +12,3 @@ void HelicopterWingsRotation::reflect(cd::TypeBuilder<HelicopterWingsRotation>& 
       .field("xAxisSpeed", &HelicopterWingsRotation::xAxisSpeed);
 }
 
-CD_COMPONENT(HelicopterWingsRotation);

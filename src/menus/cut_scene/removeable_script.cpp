@@ -53,4 +53,3 @@ void RemoveableScript::reflect(cd::TypeBuilder<RemoveableScript>& t) {
       .op("OnPointerUp", &RemoveableScript::OnPointerUp);
 }
 
-CD_COMPONENT(RemoveableScript);

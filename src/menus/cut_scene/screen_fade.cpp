@@ -18,4 +18,3 @@ void ScreenFade::onLateUpdate() {
   image->color.a = alphaFor(animator->currentStateName(), animator->normalizedTime());
 }
 
-CD_COMPONENT(ScreenFade);

@@ -143,7 +143,4 @@ void presentAdsOnScreen(Engine& engine, double interstitialSeconds, double video
   strip.setActive(false);
 }
 
-CD_COMPONENT(AdScreen);
-CD_COMPONENT(BannerStrip);
-
 }  // namespace cd::adsdk

@@ -10,11 +10,6 @@ namespace cd::adsdk {
 
 namespace {
 
-const bool kAdSdkSystem = [] {
-  registerEngineSystem({"adsdk", 60, [](Engine& e) { return std::make_unique<AdSdkSystem>(e); }});
-  return true;
-}();
-
 constexpr AdNetwork kNetworks[] = {AdNetwork::ChartBoost, AdNetwork::VendoAd, AdNetwork::Facebook,
                                    AdNetwork::AppLovin, AdNetwork::Ironsorce};
 constexpr AdKind kKinds[] = {AdKind::Interstitial, AdKind::Rewarded, AdKind::Banner};

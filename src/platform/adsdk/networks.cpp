@@ -5,8 +5,6 @@
 
 namespace cd::adsdk {
 
-CD_COMPONENT(AdEventDispatcher);
-
 std::string_view loadErrorName(LoadError e) {
   switch (e) {
     case LoadError::NoFill: return "NoAdFound";

@@ -220,6 +220,5 @@ void Animator::reflect(TypeBuilder<Animator>& t) {
       .op("CurrentStateName", &Animator::currentStateName)
       .op("NormalizedTime", &Animator::normalizedTime);
 }
-CD_COMPONENT(Animator);
 
 }  // namespace cd

@@ -189,7 +189,9 @@ AnimatorLayer parseLayer(const Json& j, AnimatorController& c, const std::string
   return layer;
 }
 
-const bool kAnimatorKind = [] {
+}  // namespace
+
+void registerAnimatorAssetKind() {
   AssetDB::registerKind(AssetKind{
       "animator", "animators", {".json"},
       [](const std::filesystem::path& file, std::string& error) -> std::unique_ptr<AssetBase> {
@@ -202,10 +204,7 @@ const bool kAnimatorKind = [] {
         return AnimatorController::parse(doc, file.string(), error);
       },
       nullptr});
-  return true;
-}();
-
-}  // namespace
+}
 
 float AnimatorTrack::sample(float cycleTime) const {
   float value = offset;

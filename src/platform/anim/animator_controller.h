@@ -118,4 +118,8 @@ class AnimatorController : public AssetBase {
                                                    std::string& error);
 };
 
+// The "animator" asset kind (controllers under animators/); called from the folder's
+// register_types.cpp.
+void registerAnimatorAssetKind();
+
 }  // namespace cd

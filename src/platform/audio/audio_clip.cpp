@@ -35,17 +35,16 @@ bool readWhole(const std::filesystem::path& file, std::vector<uint8_t>& out, std
   return true;
 }
 
-const bool kAudioKind = [] {
+}  // namespace
+
+void registerAudioClipAssetKind() {
   AssetDB::registerKind(AssetKind{
       AudioClip::kAssetKind, "audio", {".json", ".wav"},
       [](const std::filesystem::path& file, std::string& error) -> std::unique_ptr<AssetBase> {
         return loadAudioClip(file, error);
       },
       nullptr});
-  return true;
-}();
-
-}  // namespace
+}
 
 std::vector<int16_t> AudioClip::toInt16() const {
   std::vector<int16_t> out;

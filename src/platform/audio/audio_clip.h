@@ -33,4 +33,7 @@ class AudioClip : public AssetBase {
 // Loads a clip file by its extension. On failure returns null; error names the file and the fault.
 std::unique_ptr<AudioClip> loadAudioClip(const std::filesystem::path& file, std::string& error);
 
+// The audio clip asset kind (sounds under audio/); called from the folder's register_types.cpp.
+void registerAudioClipAssetKind();
+
 }  // namespace cd

@@ -30,8 +30,6 @@ void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
       .op("UnPause", &AudioSource::UnPause)
       .op("PlayOneShot", &AudioSource::PlayOneShot);
 }
-CD_COMPONENT(AudioSource);
-CD_COMPONENT(AudioListener);
 
 void AudioSource::Play() {
   if (!isActiveAndEnabled()) {

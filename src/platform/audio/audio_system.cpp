@@ -7,14 +7,6 @@
 
 namespace cd {
 
-namespace {
-const bool kAudioSystem = [] {
-  registerEngineSystem(EngineSystemFactory{
-      "audio", 100, [](Engine& e) -> std::unique_ptr<EngineSystem> { return std::make_unique<AudioSystem>(e); }});
-  return true;
-}();
-}  // namespace
-
 const char* kindName(SoundEvent::Kind kind) {
   switch (kind) {
     case SoundEvent::Play: return "play";

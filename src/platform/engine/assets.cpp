@@ -24,7 +24,9 @@ bool safeAssetName(std::string_view name) {
   return true;
 }
 
-const bool kPrefabKind = [] {
+}  // namespace
+
+void registerPrefabAssetKind() {
   AssetDB::registerKind(AssetKind{
       "prefab", "prefabs", {".json"},
       [](const std::filesystem::path& file, std::string& error) -> std::unique_ptr<AssetBase> {
@@ -39,8 +41,9 @@ const bool kPrefabKind = [] {
         return p;
       },
       nullptr});
-  return true;
-}();
+}
+
+namespace {
 }  // namespace
 
 AssetDB::AssetDB(std::filesystem::path root) : root_(std::move(root)) {}

@@ -52,7 +52,7 @@ struct AssetKind {
 class AssetDB {
  public:
   explicit AssetDB(std::filesystem::path root);
-  static void registerKind(AssetKind kind);  // from static initialisers of the subsystems
+  static void registerKind(AssetKind kind);  // from the folders' register_types.cpp
   static const AssetKind* kind(std::string_view name);
 
   const std::filesystem::path& root() const { return root_; }
@@ -80,5 +80,9 @@ class Prefab : public AssetBase {
   static constexpr const char* kAssetKind = "prefab";
   nlohmann::json root;  // one object
 };
+
+// The "prefab" asset kind (prefab files under prefabs/); called from the engine folder's
+// register_types.cpp.
+void registerPrefabAssetKind();
 
 }  // namespace cd

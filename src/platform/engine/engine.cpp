@@ -50,9 +50,7 @@ Engine::Engine(EngineOptions options)
   active_->live = true;
   lastClock_ = clock_->now();
   scenes_ = std::make_unique<SceneManager>(*this);
-  auto factories = engineSystemFactories();
-  std::stable_sort(factories.begin(), factories.end(), [](auto& a, auto& b) { return a.order < b.order; });
-  for (auto& f : factories) {
+  for (const auto& f : engineSystemFactories()) {
     auto s = f.create(*this);
     if (!s) continue;
     systemsByType_[std::type_index(typeid(*s))] = s.get();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <stdexcept>
 
 #include "platform/engine/assets.h"
 #include "platform/engine/object.h"
@@ -115,7 +116,18 @@ const TypeInfo* TypeRegistry::find(std::string_view name) {
   auto it = registry().find(name);
   return it == registry().end() ? nullptr : it->second;
 }
-void TypeRegistry::add(TypeInfo* info) { registry()[info->name] = info; }
+void TypeRegistry::add(TypeInfo* info) {
+  auto [it, added] = registry().emplace(info->name, info);
+  if (!added && it->second != info)
+    throw std::logic_error("two component types are registered as \"" + info->name + "\"");
+}
+
+namespace detail {
+void unregisteredType(std::string_view cppName) {
+  throw std::logic_error("component type " + std::string(cppName) +
+                         " is used but not registered: add it to its folder's register_types.cpp");
+}
+}  // namespace detail
 std::vector<const TypeInfo*> TypeRegistry::all() {
   std::vector<const TypeInfo*> out;
   for (auto& [n, t] : registry()) out.push_back(t);

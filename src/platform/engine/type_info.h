@@ -143,9 +143,27 @@ class TypeRegistry {
 template <class T>
 inline const TypeInfo* typeSlot = nullptr;
 
+namespace detail {
+// The C++ name of T, for errors about a type nobody registered.
+template <class T>
+std::string_view cppNameOf() {
+  std::string_view f = __PRETTY_FUNCTION__;
+  size_t b = f.find("T = ");
+  if (b == std::string_view::npos) return f;
+  b += 4;
+  size_t e = f.find_first_of(";]", b);
+  return f.substr(b, e == std::string_view::npos ? std::string_view::npos : e - b);
+}
+[[noreturn]] void unregisteredType(std::string_view cppName);
+}  // namespace detail
+
+// The registered description of T. A type that was never registered is a programming error, said
+// plainly, rather than a read through an empty slot.
 template <class T>
 const TypeInfo& typeOf() {
-  return *typeSlot<T>;
+  const TypeInfo* t = typeSlot<T>;
+  if (!t) [[unlikely]] detail::unregisteredType(detail::cppNameOf<T>());
+  return *t;
 }
 
 // ---- value types -------------------------------------------------------------------------
@@ -425,13 +443,24 @@ const TypeInfo* recordInfo() {
 }
 }  // namespace detail
 
-// Registers a component type. Called from a static initialiser through CD_COMPONENT.
+// Registers a component type under its scene-file name; the type may define
+//   static void reflect(cd::TypeBuilder<T>&)
+// to list its fields, operations and class-wide fields. Each folder calls this for its own types
+// from its register_types.cpp. Registering the same type again returns the first registration; a
+// second type under a name already taken, or a base registered after the type built on it, is an
+// error.
 template <class T, class Base = Component>
-bool registerComponent(const char* name) {
+const TypeInfo& registerComponent(const char* name) {
+  static_assert(std::is_base_of_v<Component, T>, "only components register this way");
+  if (typeSlot<T>) return *typeSlot<T>;
   auto* info = new TypeInfo;
   info->name = name;
   info->create = &detail::createComponent<T>;
-  if constexpr (!std::is_same_v<Base, Component>) info->baseSlot = &typeSlot<Base>;
+  if constexpr (!std::is_same_v<Base, Component>) {
+    static_assert(std::is_base_of_v<Base, T>);
+    if (!typeSlot<Base>) detail::unregisteredType(detail::cppNameOf<Base>());
+    info->baseSlot = &typeSlot<Base>;
+  }
   info->hooks = detail::hookFlags<T>();
   TypeBuilder<T> b(*info);
   if constexpr (detail::HasReflect<T>) T::reflect(b);
@@ -439,9 +468,9 @@ bool registerComponent(const char* name) {
     auto c = info->create();
     return detail::writeRecord(*info, c.get(), w);
   };
-  typeSlot<T> = info;
   TypeRegistry::add(info);
-  return true;
+  typeSlot<T> = info;
+  return *info;
 }
 
 std::vector<std::string> splitEnumNames(const char* names);
@@ -455,14 +484,6 @@ EnumInfo makeEnumInfo(const char* name, const char* names, std::vector<E> values
 }
 
 }  // namespace cd
-
-// Registers a component type by its exact name; the type may define
-//   static void reflect(cd::TypeBuilder<T>&)
-// to list its fields, operations and class-wide fields.
-#define CD_COMPONENT(T) \
-  [[maybe_unused]] static const bool cd_registered_##T = ::cd::registerComponent<T>(#T)
-#define CD_COMPONENT_WITH_BASE(T, B) \
-  [[maybe_unused]] static const bool cd_registered_##T = ::cd::registerComponent<T, B>(#T)
 
 // Names the values of an enum, in the enum's own namespace: CD_ENUM(GameState, Gameplay, Paused)
 #define CD_ENUM(E, ...)                                                                     \

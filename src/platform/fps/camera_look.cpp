@@ -85,6 +85,4 @@ void CameraLook::reflect(TypeBuilder<CameraLook>& t) {
       .op("setSensitivity", &CameraLook::setSensitivity);
 }
 
-CD_COMPONENT(CameraLook);
-
 }  // namespace cd

@@ -110,6 +110,4 @@ void FpsPlayer::reflect(TypeBuilder<FpsPlayer>& t) {
       .op("bulletTimeActive", &FpsPlayer::bulletTimeActive);
 }
 
-CD_COMPONENT(FpsPlayer);
-
 }  // namespace cd

@@ -300,6 +300,4 @@ void FpsWalker::reflect(TypeBuilder<FpsWalker>& t) {
       .op("teleport", &FpsWalker::teleport);
 }
 
-CD_COMPONENT(FpsWalker);
-
 }  // namespace cd

@@ -19,6 +19,4 @@ void FpsWeapon::reflect(TypeBuilder<FpsWeapon>& t) {
       .field("dropPrefab", &FpsWeapon::dropPrefab);
 }
 
-CD_COMPONENT(FpsWeapon);
-
 }  // namespace cd

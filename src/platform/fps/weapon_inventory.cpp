@@ -127,6 +127,4 @@ void WeaponInventory::reflect(TypeBuilder<WeaponInventory>& t) {
       .op("ready", &WeaponInventory::ready);
 }
 
-CD_COMPONENT(WeaponInventory);
-
 }  // namespace cd

@@ -16,12 +16,6 @@ namespace cd {
 
 namespace {
 
-const bool kRegistered = [] {
-  // After physics: agents walk on the level as it stands after the step.
-  registerEngineSystem({"navigation", 200, [](Engine& e) { return std::make_unique<NavMesh>(e); }});
-  return true;
-}();
-
 constexpr int kMaxAgents = 128;
 constexpr float kMaxAgentRadius = 2.0f;
 constexpr int kQueryNodes = 2048;

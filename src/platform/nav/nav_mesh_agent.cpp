@@ -271,6 +271,5 @@ void NavMeshAgent::reflect(TypeBuilder<NavMeshAgent>& t) {
       .op("HasPath", &NavMeshAgent::hasPath)
       .op("PathPending", &NavMeshAgent::pathPending);
 }
-CD_COMPONENT(NavMeshAgent);
 
 }  // namespace cd

@@ -14,11 +14,6 @@ namespace cd {
 
 namespace {
 
-const bool kWebSystem = [] {
-  registerEngineSystem({"web", 50, [](Engine&) { return std::make_unique<WebSystem>(); }});
-  return true;
-}();
-
 bool startsWithNoCase(std::string_view s, std::string_view prefix) {
   if (s.size() < prefix.size()) return false;
   for (size_t i = 0; i < prefix.size(); ++i)

@@ -63,8 +63,10 @@ bool validTriangles(const std::vector<Vec3>& v, const std::vector<int>& idx) {
   return std::all_of(idx.begin(), idx.end(), [&](int i) { return i >= 0 && size_t(i) < v.size(); });
 }
 
+}  // namespace
+
 // Mesh asset files: {"vertices": [[x, y, z], ...], "indices": [i, j, k, ...]}.
-const bool kMeshKind = [] {
+void registerMeshAssetKind() {
   AssetDB::registerKind(AssetKind{
       "mesh", "meshes", {".json"},
       [](const std::filesystem::path& file, std::string& error) -> std::unique_ptr<AssetBase> {
@@ -98,10 +100,7 @@ const bool kMeshKind = [] {
         return mesh;
       },
       nullptr});
-  return true;
-}();
-
-}  // namespace
+}
 
 // ---- common ------------------------------------------------------------------------------
 
@@ -134,7 +133,6 @@ void BoxCollider::reflect(TypeBuilder<BoxCollider>& t) {
   reflectCommon(t);
   t.field("size", &BoxCollider::size).field("center", &BoxCollider::center);
 }
-CD_COMPONENT(BoxCollider);
 
 // ---- sphere ------------------------------------------------------------------------------
 
@@ -168,7 +166,6 @@ void SphereCollider::reflect(TypeBuilder<SphereCollider>& t) {
   reflectCommon(t);
   t.field("radius", &SphereCollider::radius).field("center", &SphereCollider::center);
 }
-CD_COMPONENT(SphereCollider);
 
 // ---- capsule -----------------------------------------------------------------------------
 
@@ -201,7 +198,6 @@ void CapsuleCollider::reflect(TypeBuilder<CapsuleCollider>& t) {
       .field("direction", &CapsuleCollider::direction)
       .field("center", &CapsuleCollider::center);
 }
-CD_COMPONENT(CapsuleCollider);
 
 // ---- mesh --------------------------------------------------------------------------------
 
@@ -238,7 +234,6 @@ void MeshCollider::reflect(TypeBuilder<MeshCollider>& t) {
   reflectCommon(t);
   t.field("vertices", &MeshCollider::vertices).field("indices", &MeshCollider::indices).field("mesh", &MeshCollider::mesh);
 }
-CD_COMPONENT(MeshCollider);
 
 // ---- terrain -----------------------------------------------------------------------------
 
@@ -300,6 +295,5 @@ void TerrainCollider::reflect(TypeBuilder<TerrainCollider>& t) {
   reflectCommon(t);
   t.field("width", &TerrainCollider::width).field("length", &TerrainCollider::length).field("heights", &TerrainCollider::heights);
 }
-CD_COMPONENT(TerrainCollider);
 
 }  // namespace cd

@@ -138,4 +138,7 @@ class TerrainCollider : public Collider {
   bool valid() const;
 };
 
+// The "mesh" asset kind (collision meshes under meshes/); called from the folder's register_types.cpp.
+void registerMeshAssetKind();
+
 }  // namespace cd

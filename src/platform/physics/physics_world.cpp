@@ -9,11 +9,6 @@ namespace cd {
 
 namespace {
 
-const bool kRegistered = [] {
-  registerEngineSystem({"physics", 100, [](Engine& e) { return std::make_unique<PhysicsWorld>(e); }});
-  return true;
-}();
-
 bool isIdentity(Quat q) { return q.x == 0 && q.y == 0 && q.z == 0; }
 
 template <class T>

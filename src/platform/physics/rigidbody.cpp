@@ -36,6 +36,5 @@ void Rigidbody::reflect(TypeBuilder<Rigidbody>& t) {
       .op("AddImpulse", &Rigidbody::addImpulse)
       .op("Refresh", &Rigidbody::refresh);
 }
-CD_COMPONENT(Rigidbody);
 
 }  // namespace cd

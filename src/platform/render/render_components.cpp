@@ -4,11 +4,6 @@
 
 namespace cd {
 
-CD_COMPONENT(Camera);
-CD_COMPONENT(Light);
-CD_COMPONENT(RenderSettings);
-CD_COMPONENT(MeshRenderer);
-
 void Camera::reflect(TypeBuilder<Camera>& t) {
   t.field("fieldOfView", &Camera::fieldOfView)
       .field("nearClipPlane", &Camera::nearClipPlane)

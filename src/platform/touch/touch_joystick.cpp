@@ -75,6 +75,4 @@ void TouchJoystick::reflect(TypeBuilder<TouchJoystick>& t) {
       .op("drive", &TouchJoystick::drive);
 }
 
-CD_COMPONENT(TouchJoystick);
-
 }  // namespace cd

@@ -60,6 +60,4 @@ void TouchPad::reflect(TypeBuilder<TouchPad>& t) {
       .op("drive", &TouchPad::drive);
 }
 
-CD_COMPONENT(TouchPad);
-
 }  // namespace cd

@@ -10,12 +10,6 @@ namespace cd {
 
 namespace {
 
-const bool kRegistered = [] {
-  // After the UI system (order 0): the taps of a frame are routed before its keys.
-  registerEngineSystem({"KeyShortcuts", 1, [](Engine& e) { return std::make_unique<KeyShortcuts>(e); }});
-  return true;
-}();
-
 bool sameKey(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
@@ -37,8 +31,6 @@ PointerEvent eventAt(const UiSystem& ui, const Object& o) {
 }  // namespace
 
 void KeyShortcut::reflect(TypeBuilder<KeyShortcut>& t) { t.field("key", &KeyShortcut::key); }
-
-CD_COMPONENT(KeyShortcut);
 
 Object* KeyShortcuts::targetOf(const std::string& key) const {
   UiSystem* ui = engine_.system<UiSystem>();

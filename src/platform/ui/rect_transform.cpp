@@ -7,9 +7,6 @@
 
 namespace cd {
 
-CD_COMPONENT(RectTransform);
-CD_COMPONENT(Canvas);
-
 void RectTransform::reflect(TypeBuilder<RectTransform>& t) {
   t.field("anchorMin", &RectTransform::anchorMin)
       .field("anchorMax", &RectTransform::anchorMax)

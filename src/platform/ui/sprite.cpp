@@ -55,16 +55,15 @@ bool insideShape(const std::string& shape, float px, float py, float w, float h,
   return true;  // rect
 }
 
-const bool kSpriteKind = [] {
+}  // namespace
+
+void registerSpriteAssetKind() {
   AssetDB::registerKind(AssetKind{"sprite", "sprites", {".png", ".json"},
                                   [](const std::filesystem::path& file, std::string& error) -> std::unique_ptr<AssetBase> {
                                     return loadSpriteFile(file, error);
                                   },
                                   nullptr});
-  return true;
-}();
-
-}  // namespace
+}
 
 bool readPngHeader(std::span<const uint8_t> bytes, PngHeader& out, std::string& error) {
   if (bytes.size() < 8 || std::memcmp(bytes.data(), kPngSignature, 8) != 0) {

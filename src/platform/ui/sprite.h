@@ -64,4 +64,7 @@ std::unique_ptr<Sprite> spriteFromRecipe(const nlohmann::json& recipe, const std
 // A sprite file, .png or .json.
 std::unique_ptr<Sprite> loadSpriteFile(const std::filesystem::path& file, std::string& error);
 
+// The "sprite" asset kind (pictures under sprites/); called from the folder's register_types.cpp.
+void registerSpriteAssetKind();
+
 }  // namespace cd

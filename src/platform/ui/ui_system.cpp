@@ -8,11 +8,6 @@ namespace cd {
 
 namespace {
 
-const bool kRegistered = [] {
-  registerEngineSystem({"UiSystem", 0, [](Engine& e) { return std::make_unique<UiSystem>(e); }});
-  return true;
-}();
-
 void collect(Object& o, const UiRect& parent, GroupState state, bool canvasRoot, Vec2 screen,
              std::vector<UiDrawItem>& out) {
   if (!o.activeSelf() || o.pendingDestroy()) return;

@@ -6,13 +6,6 @@
 
 namespace cd {
 
-CD_COMPONENT(Text);
-CD_COMPONENT(Image);
-CD_COMPONENT(Button);
-CD_COMPONENT(Slider);
-CD_COMPONENT(CanvasGroup);
-CD_COMPONENT(PressBinding);
-
 namespace {
 template <class T>
 void reflectGraphic(TypeBuilder<T>& t) {

@@ -37,12 +37,12 @@ class Probe : public Component {
     t.field("label", &Probe::label).field("buddy", &Probe::buddy).op("Ping", &Probe::Ping).op("Steps", &Probe::Steps);
   }
 };
-CD_COMPONENT(Probe);
 
 struct EngineFixture : ::testing::Test {
   std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
   std::unique_ptr<Engine> engine;
   void SetUp() override {
+    registerComponent<Probe>("Probe");
     journal().clear();
     EngineOptions o;
     o.clock = clock;
@@ -145,9 +145,9 @@ class EarlySurvivor : public Component {
  public:
   void onCreate() override { engine().dontDestroyOnLoad(object()); }
 };
-CD_COMPONENT(EarlySurvivor);
 
 TEST_F(EngineFixture, ARootThatLeavesForTheSurvivorsDoesNotSkipTheNextOne) {
+  registerComponent<EarlySurvivor>("EarlySurvivor");
   load(Json::parse(R"({"objects":[{"name":"Keeper","components":[{"type":"EarlySurvivor"}]},
     {"name":"Next","components":[{"type":"Probe","label":"n"}]}]})"));
   EXPECT_EQ(journal(), (std::vector<std::string>{"n.create", "n.enable"}));

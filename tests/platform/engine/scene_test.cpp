@@ -26,13 +26,13 @@ class Holder : public Component {
         .field("tint", &Holder::tint).field("offset", &Holder::offset);
   }
 };
-CD_COMPONENT(Holder);
 
 struct SceneFixture : ::testing::Test {
   std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
   std::unique_ptr<Engine> engine;
   std::filesystem::path dir;
   void SetUp() override {
+    registerComponent<Holder>("Holder");
     Log::setEcho(false);
     dir = std::filesystem::temp_directory_path() / ("scene_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "scenes");

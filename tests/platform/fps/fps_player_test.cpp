@@ -8,16 +8,6 @@
 using namespace cd;
 using kittest::Json;
 
-// The game's side of the player, as small as it gets: an input source on the player's object.
-// Outside the anonymous namespace, so that its registration stays reachable to the leak checker.
-namespace kittest {
-class KitTestInput : public Component, public FpsInput {
- public:
-  static void reflect(TypeBuilder<KitTestInput>& t) { reflectFpsInput(t); }
-};
-CD_COMPONENT(KitTestInput);
-}  // namespace kittest
-
 namespace {
 
 using kittest::KitTestInput;

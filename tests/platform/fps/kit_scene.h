@@ -10,6 +10,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_loader.h"
+#include "platform/fps/fps_input.h"
 #include "platform/services/log.h"
 
 namespace kittest {
@@ -36,11 +37,18 @@ struct LogCapture {
   }
 };
 
+// The game's side of the player, as small as it gets: an input source on the player's object.
+class KitTestInput : public cd::Component, public cd::FpsInput {
+ public:
+  static void reflect(cd::TypeBuilder<KitTestInput>& t) { cd::reflectFpsInput(t); }
+};
+
 struct KitScene : ::testing::Test {
   std::shared_ptr<cd::ManualClock> clock = std::make_shared<cd::ManualClock>();
   std::unique_ptr<cd::Engine> engine;
 
   void SetUp() override {
+    cd::registerComponent<KitTestInput>("KitTestInput");
     cd::EngineOptions o;
     o.clock = clock;
     o.assetRoot = COMMANDO_SOURCE_ASSETS;

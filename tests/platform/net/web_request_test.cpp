@@ -18,9 +18,9 @@ Sequence fetchInto(std::shared_ptr<WebRequest> request, std::string& out, bool& 
 }
 
 class SequenceHost : public Component {};
-CD_COMPONENT(SequenceHost);
 
 TEST_F(WebRequestTest, TextReplyWakesAnAwaitingSequence) {
+  registerComponent<SequenceHost>("SequenceHost");
   server.set("/hello", {200, "[1,2,3]"});
   Object& o = engine->createObject("Host");
   auto& host = engine->addComponent<SequenceHost>(o);

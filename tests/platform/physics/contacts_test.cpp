@@ -29,11 +29,11 @@ class ContactProbe : public Component {
   Vec3 normal{}, relativeVelocity{};
   static void reflect(TypeBuilder<ContactProbe>& t) { t.field("switchOffOther", &ContactProbe::switchOffOther); }
 };
-CD_COMPONENT(ContactProbe);
 
 struct Contacts : cd::testing::SceneFixture {
   void SetUp() override {
     SceneFixture::SetUp();
+    registerComponent<ContactProbe>("ContactProbe");
     heard().clear();
   }
   // Walks an object along x, one physics step per frame.

@@ -16,9 +16,9 @@ class WeatherProbe : public Component {
     Gui::label("Weather");
   }
 };
-CD_COMPONENT(WeatherProbe);
 
 TEST_F(UiFixture, ImmediateButtonsLayOutAndClick) {
+  registerComponent<WeatherProbe>("WeatherProbe");
   load(scene(Json::array(
       {canvas("Canvas", 0, Json::array({box("Btn", -640 + 50, 360 - 30, 100, 60, button("canvas"))})),
        Json{{"name", "Weather"}, {"components", Json::array({Json{{"type", "WeatherProbe"}}})}}})));

@@ -59,6 +59,7 @@ struct UiFixture : ::testing::Test {
   std::unique_ptr<Engine> engine;
 
   void SetUp() override {
+    registerComponent<UiTestProbe>("UiTestProbe");
     journal().clear();
     assetRoot = std::filesystem::path(::testing::TempDir()) /
                 ("cd-ui-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));

@@ -130,9 +130,9 @@ class DragProbe : public Component, public PointerHandler {
   }
   void onPointerUp(const PointerEvent&) override { journal().push_back("up"); }
 };
-CD_COMPONENT(DragProbe);
 
 TEST_F(UiFixture, CustomHandlersOnAnAncestorTakeThePointer) {
+  registerComponent<DragProbe>("DragProbe");
   load(scene(Json::array({canvas(
       "Canvas", 0,
       Json::array({box("Pad", 0, 0, 400, 400, Json::array({Json{{"type", "DragProbe"}}}),

@@ -1,0 +1,14 @@
+#include "platform/register_types.h"
+
+#include "platform/anim/animator.h"
+#include "platform/anim/animator_controller.h"
+#include "platform/engine/type_info.h"
+
+namespace cd {
+
+void registerAnimTypes() {
+  registerAnimatorAssetKind();
+  registerComponent<Animator>("Animator");
+}
+
+}  // namespace cd

@@ -1,0 +1,20 @@
+#include "platform/register_types.h"
+
+#include "platform/engine/type_info.h"
+#include "platform/fps/camera_look.h"
+#include "platform/fps/fps_player.h"
+#include "platform/fps/fps_walker.h"
+#include "platform/fps/fps_weapon.h"
+#include "platform/fps/weapon_inventory.h"
+
+namespace cd {
+
+void registerFpsTypes() {
+  registerComponent<CameraLook>("CameraLook");
+  registerComponent<FpsPlayer>("FpsPlayer");
+  registerComponent<FpsWalker>("FpsWalker");
+  registerComponent<FpsWeapon>("FpsWeapon");
+  registerComponent<WeaponInventory>("WeaponInventory");
+}
+
+}  // namespace cd

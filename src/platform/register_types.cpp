@@ -1,0 +1,19 @@
+#include "platform/register_types.h"
+
+namespace cd {
+
+void registerPlatformTypes() {
+  registerEngineTypes();
+  registerUiTypes();
+  registerAudioTypes();
+  registerPhysicsTypes();
+  registerNavTypes();
+  registerAnimTypes();
+  registerRenderTypes();
+  registerTouchTypes();
+  registerFpsTypes();
+  registerNetTypes();
+  registerAdSdkTypes();
+}
+
+}  // namespace cd

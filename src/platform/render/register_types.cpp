@@ -1,0 +1,15 @@
+#include "platform/register_types.h"
+
+#include "platform/engine/type_info.h"
+#include "platform/render/render_components.h"
+
+namespace cd {
+
+void registerRenderTypes() {
+  registerComponent<Camera>("Camera");
+  registerComponent<Light>("Light");
+  registerComponent<RenderSettings>("RenderSettings");
+  registerComponent<MeshRenderer>("MeshRenderer");
+}
+
+}  // namespace cd

@@ -1,0 +1,14 @@
+#include "platform/register_types.h"
+
+#include "platform/engine/type_info.h"
+#include "platform/touch/touch_joystick.h"
+#include "platform/touch/touch_pad.h"
+
+namespace cd {
+
+void registerTouchTypes() {
+  registerComponent<TouchJoystick>("TouchJoystick");
+  registerComponent<TouchPad>("TouchPad");
+}
+
+}  // namespace cd

@@ -1,0 +1,15 @@
+#include "game/register_types.h"
+
+#include "platform/engine/type_info.h"
+#include "play/gameplay_controller.h"
+#include "play/level_objective.h"
+#include "play/level_pause.h"
+#include "play/result_panels.h"
+
+void registerPlayTypes() {
+  cd::registerComponent<GameplayController>("GameplayController");
+  cd::registerComponent<LevelObjective>("LevelObjective");
+  cd::registerComponent<LevelPause>("LevelPause");
+  cd::registerComponent<LevelComplete>("LevelComplete");
+  cd::registerComponent<LevelFailed>("LevelFailed");
+}

@@ -1,0 +1,16 @@
+#include "game/register_types.h"
+
+#include "platform/engine/type_info.h"
+#include "player/gun_data_manager.h"
+#include "player/input_control.h"
+#include "player/player_triggers.h"
+#include "player/touch_look.h"
+
+void registerPlayerTypes() {
+  cd::registerComponent<GunDataManager>("GunDataManager");
+  cd::registerComponent<InputControl>("InputControl");
+  cd::registerComponent<DragHandeler>("DragHandeler");
+  cd::registerComponent<RotateCameraOnTouch>("RotateCameraOnTouch");
+  cd::registerComponent<PlayerCollisionDetection>("PlayerCollisionDetection");
+  cd::registerComponent<EdgeClimbTriggerActivate>("EdgeClimbTriggerActivate");
+}

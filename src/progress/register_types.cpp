@@ -1,0 +1,10 @@
+#include "game/register_types.h"
+
+#include "platform/engine/type_info.h"
+#include "progress/game_data.h"
+#include "progress/game_manager.h"
+
+void registerProgressTypes() {
+  cd::registerComponent<GameData>("GameData");
+  cd::registerComponent<GameManager>("GameManager");
+}

@@ -1,0 +1,12 @@
+#include "game/register_types.h"
+
+#include "platform/engine/type_info.h"
+#include "scenery/spinners.h"
+#include "scenery/weather_changer.h"
+
+void registerSceneryTypes() {
+  cd::registerComponent<Rotate>("Rotate");
+  cd::registerComponent<Rotate1>("Rotate1");
+  cd::registerComponent<SimpleRotation>("SimpleRotation");
+  cd::registerComponent<WeatherChanger>("WeatherChanger");
+}

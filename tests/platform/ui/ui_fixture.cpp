@@ -1,5 +1,0 @@
-#include "ui_fixture.h"
-
-namespace cd::uitest {
-CD_COMPONENT(UiTestProbe);
-}  // namespace cd::uitest
