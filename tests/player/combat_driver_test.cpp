@@ -1,5 +1,7 @@
 // The shipped gameplay scene played through the driver as a player plays it: pointer drags on
 // the real stick and look pad, the real buttons.
+#include "platform/fps/test_receiver.h"
+#include "platform/physics/colliders.h"
 #include "support/game_session.h"
 
 using cd::Json;
@@ -70,4 +72,54 @@ TEST_F(CombatByDriver, ARealSwipeOnTheLookPadTakesTheTutorialsFirstStep) {
   EXPECT_EQ(get("/Canvas/SwipeTouch.active"), false);
   EXPECT_EQ(get("/Canvas/PressFire.active"), true);
   EXPECT_EQ(get("/Canvas/Controls/FireBtn.active"), true);
+}
+
+// Until the terrorists can be hurt, a stand-in hit zone is put on one of the level's figures.
+TEST_F(CombatByDriver, ShootReloadZoomWithTheRifleAndThrowAGrenadeWithTheRealButtons) {
+  store("SniperRifle", 1);
+  store("Grenades", 1);
+  startLevel(1);
+  seconds(3.2);  // the store's weapons are handed over
+  cd::Object* figure = engine->findByPath("/Levels/Level2/Terrorist1");
+  ASSERT_NE(figure, nullptr);
+  auto& zone = engine->addComponent<kittest::TestReceiver>(*figure);
+  auto& body = engine->addComponent<cd::CapsuleCollider>(*figure);
+  body.radius = 0.5f;
+  cd::Vec3 at = figure->transform.position();
+  teleport(at.x, 1, at.z - 12);
+  set("/FPS Player/FPS Camera:CameraLook.yaw", 0);
+  seconds(0.5);
+
+  EXPECT_EQ(get("/Canvas/HUD/Gun/Bullets:Text.text"), "12/48");
+  click("/Canvas/Controls/FireBtn");
+  ASSERT_EQ(zone.hits.size(), 1u) << "the pistol's shot lands";
+  EXPECT_FLOAT_EQ(zone.hits[0].damage, get("/FPS Player/FPS Camera/FPS Weapons/Pistol:FpsWeapon.damage").get<float>());
+  EXPECT_GE(zone.alerts, 1);
+  EXPECT_EQ(get("/Canvas/HUD/Gun/Bullets:Text.text"), "11/48");
+  EXPECT_EQ(ok({{"do", "call"}, {"path", "ImpactMarks.inUse"}, {"args", Json::array()}}), 1) << "a bullet hole";
+
+  click("/Canvas/Controls/ReloadBtn");
+  seconds(1.4);
+  EXPECT_EQ(get("/Canvas/HUD/Gun/Bullets:Text.text"), "12/47");
+
+  click("/Canvas/Controls/ChangeWeaponBtn");  // the knife comes after the pistol... then the rifle
+  ok({{"do", "until"}, {"path", "/FPS Player/FPS Camera/FPS Weapons:WeaponInventory.currentWeapon"}, {"equals", 7},
+      {"timeout", 0.1}});
+  seconds(3.5);  // it came with an empty clip: it reloads by itself
+  EXPECT_EQ(get("/FPS Player/FPS Camera/FPS Weapons/Sniper Rifle:FpsWeapon.clip"), 5);
+  click("/Canvas/Controls/ZoomBtn");
+  seconds(1);
+  EXPECT_EQ(get("/FPS Player/FPS Camera/FPS Weapons:FpsFirearms.zoomed"), true);
+  EXPECT_NEAR(get("/FPS Player/FPS Camera:Camera.fieldOfView").get<double>(), 12, 0.2);
+  click("/Canvas/Controls/ZoomBtn");
+  seconds(1);
+  EXPECT_NEAR(get("/FPS Player/FPS Camera:Camera.fieldOfView").get<double>(), 60, 0.2);
+
+  int alerts = zone.alerts;
+  set("/FPS Player/FPS Camera:CameraLook.yaw", 90);  // throw it off to the side
+  frames(2);
+  click("/Canvas/Controls/GrenadeSlot/GrenadeBtn");
+  EXPECT_EQ(get("/Canvas/HUD/Gun/Grenades:Text.text"), "4");
+  seconds(3.5);
+  EXPECT_GT(zone.alerts, alerts) << "the blast was heard";
 }

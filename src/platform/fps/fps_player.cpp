@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/audio_source.h"
 #include "platform/engine/engine.h"
 
 namespace cd {
@@ -49,6 +50,9 @@ void FpsPlayer::applyDamage(float amount, Ref<Object> attacker, bool melee) {
   if (dead_ || !std::isfinite(amount) || amount < 0) return;
   lastAttacker_ = attacker;
   lastHitMelee_ = melee;
+  lastHitAt = engine().time().time;
+  lastHitFrom = attacker ? attacker->transform.position() : transform().position();
+  if (hurtSound) playClipAtPoint(hurtSound.get(), transform().position(), 1, 0);
   hitPoints = std::max(0.0f, hitPoints - amount);
   if (onHealthChanged) onHealthChanged(hitPoints);
   // The hook may have restarted or removed us; only a player still standing can fall.
@@ -104,6 +108,8 @@ void FpsPlayer::reflect(TypeBuilder<FpsPlayer>& t) {
       .field("view", &FpsPlayer::view)
       .field("deathViewDrop", &FpsPlayer::deathViewDrop)
       .field("deathViewDropTime", &FpsPlayer::deathViewDropTime)
+      .field("hurtSound", &FpsPlayer::hurtSound)
+      .field("lastHitAt", &FpsPlayer::lastHitAt)
       .field("restarting", &FpsPlayer::restarting)
       .op("applyDamage", &FpsPlayer::applyDamage)
       .op("dead", &FpsPlayer::dead)

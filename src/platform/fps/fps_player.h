@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/audio/audio_clip.h"
 #include "platform/engine/object.h"
 #include "platform/engine/sequence.h"
 #include "platform/fps/fps_input.h"
@@ -25,6 +26,12 @@ class FpsPlayer : public Component {
   Ref<Object> view;              // the camera rig; the player's own object when empty
   float deathViewDrop = 1.4f;    // how far the view sinks when the player dies, in metres
   float deathViewDropTime = 0.6f;
+  Asset<AudioClip> hurtSound;    // played where the player is, on every hit that lands
+
+  // The last hit that landed: when (game time) and where it came from (the attacker's position
+  // then; the player's own when there was no attacker). The window flashes red toward it.
+  double lastHitAt = -1;
+  Vec3 lastHitFrom{};
 
   // True while the player restarts the map; the input bridge holds no shot across it.
   bool restarting = false;

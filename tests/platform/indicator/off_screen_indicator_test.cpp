@@ -1,0 +1,51 @@
+// Edge arrows toward registered things the camera does not see.
+#include "platform/fps/kit_scene.h"
+#include "platform/indicator/off_screen_indicator.h"
+#include "platform/render/render_components.h"
+
+using namespace cd;
+using kittest::Json;
+
+namespace {
+
+struct Indicators : kittest::KitScene {
+  void SetUp() override {
+    KitScene::SetUp();
+    auto at = [](const std::string& name, Vec3 p) { return Json{{"name", name}, {"position", {p.x, p.y, p.z}}}; };
+    load(Json{{"objects",
+               {{{"name", "Eye"}, {"components", {{{"type", "Camera"}, {"fieldOfView", 60}}}}},
+                {{"name", "Kit"}, {"components", {{{"type", "OffScreenIndicator"}}}}},
+                at("Ahead", {0, 0, 10}), at("Right", {30, 0, 2}), at("Behind", {-1, 0, -10}), at("Above", {0, 40, 5})}}});
+    frame();
+  }
+  OffScreenIndicator& kit() { return get<OffScreenIndicator>("/Kit"); }
+  std::vector<EdgeArrow> arrows() { return kit().arrows(get<Camera>("/Eye"), {1280, 720}); }
+};
+
+TEST_F(Indicators, ArrowsPointFromTheEdgeTowardWhatIsOutOfView) {
+  for (const char* name : {"Ahead", "Right", "Behind", "Above"}) kit().registerTarget(&at(std::string("/") + name), 0);
+  kit().registerTarget(&at("/Right"), 1);  // again: the id changes, no second arrow
+  EXPECT_EQ(kit().targetCount(), 4);
+  auto list = arrows();
+  ASSERT_EQ(list.size(), 3u) << "the one ahead is on screen";
+  const float m = kit().margin;
+  // Right: on the right edge, pointing right, in the pickups' colour.
+  EXPECT_NEAR(list[0].position.x, 1280 - m, 0.5);
+  EXPECT_NEAR(list[0].angle, 0, 0.2);
+  EXPECT_EQ(list[0].indicatorId, 1);
+  EXPECT_EQ(list[0].color, kit().colors[1]);
+  // Behind and a little to the left: sideways, on the left edge.
+  EXPECT_NEAR(list[1].position.x, m, 0.5);
+  // Above: the top edge, pointing up (screen y grows down).
+  EXPECT_NEAR(list[2].position.y, m, 0.5);
+  EXPECT_NEAR(list[2].angle, -kPi / 2, 0.05);
+
+  kit().unregisterTarget(&at("/Right"));
+  at("/Above").setActive(false);
+  EXPECT_EQ(arrows().size(), 1u);
+  engine->destroy(at("/Behind"));
+  frame();
+  EXPECT_TRUE(arrows().empty()) << "a target that went away has no arrow";
+}
+
+}  // namespace
