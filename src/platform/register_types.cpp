@@ -12,6 +12,7 @@ void registerPlatformTypes() {
   registerRenderTypes();
   registerTouchTypes();
   registerFpsTypes();
+  registerIndicatorTypes();
   registerNetTypes();
   registerAdSdkTypes();
 }

@@ -14,6 +14,7 @@ void registerAnimTypes();
 void registerRenderTypes();
 void registerTouchTypes();
 void registerFpsTypes();
+void registerIndicatorTypes();
 void registerNetTypes();
 void registerAdSdkTypes();
 

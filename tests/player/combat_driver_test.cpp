@@ -82,6 +82,7 @@ TEST_F(CombatByDriver, ShootReloadZoomWithTheRifleAndThrowAGrenadeWithTheRealBut
   seconds(3.2);  // the store's weapons are handed over
   cd::Object* figure = engine->findByPath("/Levels/Level2/Terrorist1");
   ASSERT_NE(figure, nullptr);
+  cd::registerComponent<kittest::TestReceiver>("TestReceiver");
   auto& zone = engine->addComponent<kittest::TestReceiver>(*figure);
   auto& body = engine->addComponent<cd::CapsuleCollider>(*figure);
   body.radius = 0.5f;

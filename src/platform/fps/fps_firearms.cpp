@@ -270,6 +270,4 @@ void FpsFirearms::reflect(TypeBuilder<FpsFirearms>& t) {
       .op("scopeShown", &FpsFirearms::scopeShown);
 }
 
-CD_COMPONENT(FpsFirearms);
-
 }  // namespace cd

@@ -119,8 +119,6 @@ void FpsGrenade::reflect(TypeBuilder<FpsGrenade>& t) {
       .op("explode", &FpsGrenade::explode);
 }
 
-CD_COMPONENT(FpsGrenade);
-
 void BlastFlash::onStart() {
   startedAt_ = engine().time().time;
   transform().localScale = Vec3::one() * 0.01f;
@@ -142,7 +140,5 @@ void BlastFlash::onUpdate() {
 void BlastFlash::reflect(TypeBuilder<BlastFlash>& t) {
   t.field("size", &BlastFlash::size).field("duration", &BlastFlash::duration);
 }
-
-CD_COMPONENT(BlastFlash);
 
 }  // namespace cd

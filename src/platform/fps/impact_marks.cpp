@@ -73,6 +73,4 @@ void ImpactMarks::reflect(TypeBuilder<ImpactMarks>& t) {
       .op("inUse", &ImpactMarks::inUse);
 }
 
-CD_COMPONENT(ImpactMarks);
-
 }  // namespace cd

@@ -2,9 +2,12 @@
 
 #include "platform/engine/type_info.h"
 #include "platform/fps/camera_look.h"
+#include "platform/fps/fps_firearms.h"
+#include "platform/fps/fps_grenade.h"
 #include "platform/fps/fps_player.h"
 #include "platform/fps/fps_walker.h"
 #include "platform/fps/fps_weapon.h"
+#include "platform/fps/impact_marks.h"
 #include "platform/fps/weapon_inventory.h"
 
 namespace cd {
@@ -14,6 +17,10 @@ void registerFpsTypes() {
   registerComponent<FpsPlayer>("FpsPlayer");
   registerComponent<FpsWalker>("FpsWalker");
   registerComponent<FpsWeapon>("FpsWeapon");
+  registerComponent<FpsFirearms>("FpsFirearms");
+  registerComponent<FpsGrenade>("FpsGrenade");
+  registerComponent<BlastFlash>("BlastFlash");
+  registerComponent<ImpactMarks>("ImpactMarks");
   registerComponent<WeaponInventory>("WeaponInventory");
 }
 

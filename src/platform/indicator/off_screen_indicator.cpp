@@ -75,6 +75,4 @@ void OffScreenIndicator::reflect(TypeBuilder<OffScreenIndicator>& t) {
       .op("targetCount", &OffScreenIndicator::targetCount);
 }
 
-CD_COMPONENT(OffScreenIndicator);
-
 }  // namespace cd

@@ -11,6 +11,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/fps/fps_input.h"
+#include "platform/fps/test_receiver.h"
 #include "platform/services/log.h"
 
 namespace kittest {
@@ -49,6 +50,7 @@ struct KitScene : ::testing::Test {
 
   void SetUp() override {
     cd::registerComponent<KitTestInput>("KitTestInput");
+    cd::registerComponent<TestReceiver>("TestReceiver");
     cd::EngineOptions o;
     o.clock = clock;
     o.assetRoot = COMMANDO_SOURCE_ASSETS;

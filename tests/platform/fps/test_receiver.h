@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/engine/object.h"
+#include "platform/engine/type_info.h"
 #include "platform/fps/damage_receiver.h"
 
 namespace kittest {
@@ -17,6 +18,7 @@ class TestReceiver : public cd::Component, public cd::DamageReceiver {
   int alerts = 0;
   void ApplyDamage(float damage, cd::Vec3 direction) override { hits.push_back({damage, direction}); }
   void setAlerted() override { ++alerts; }
+  static void reflect(cd::TypeBuilder<TestReceiver>& t) { t.field("alerts", &TestReceiver::alerts); }
   float total() const {
     float t = 0;
     for (const Hit& h : hits) t += h.damage;

@@ -1,0 +1,10 @@
+#include "platform/register_types.h"
+
+#include "platform/engine/type_info.h"
+#include "platform/indicator/off_screen_indicator.h"
+
+namespace cd {
+
+void registerIndicatorTypes() { registerComponent<OffScreenIndicator>("OffScreenIndicator"); }
+
+}  // namespace cd

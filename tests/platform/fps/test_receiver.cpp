@@ -1,7 +1,0 @@
-#include "platform/fps/test_receiver.h"
-
-#include "platform/engine/type_info.h"
-
-namespace kittest {
-CD_COMPONENT(TestReceiver);
-}
