@@ -2,6 +2,8 @@
 
 #include "platform/engine/type_info.h"
 #include "player/gun_data_manager.h"
+#include "player/horse_controller.h"
+#include "player/horse_ride.h"
 #include "player/input_control.h"
 #include "player/player_triggers.h"
 #include "player/touch_look.h"
@@ -13,4 +15,8 @@ void registerPlayerTypes() {
   cd::registerComponent<RotateCameraOnTouch>("RotateCameraOnTouch");
   cd::registerComponent<PlayerCollisionDetection>("PlayerCollisionDetection");
   cd::registerComponent<EdgeClimbTriggerActivate>("EdgeClimbTriggerActivate");
+  cd::registerComponent<HorseController>("HorseController");
+  cd::registerComponent<HorseRide>("HorseRide");
+  cd::registerComponent<HorseSteering>("HorseSteering");
+  cd::registerComponent<AnimatedHint>("AnimatedHint");
 }

@@ -1,0 +1,87 @@
+#include "enemies/enemy_scene.h"
+#include "enemies/npc_player_move.h"
+#include "platform/anim/animator.h"
+
+using namespace enemytest;
+
+namespace {
+
+struct Escort : EnemyScene {
+  cd::Animator& animatorAt(const std::string& path) { return *at(path).getComponent<cd::Animator>(); }
+
+  void setUpRun() {
+    addPlayer({0, 0, -20});
+    add({{"name", "Extraction"}, {"prefab", "Extraction"}, {"position", {0, 0, 12}}});
+    add({{"name", "Goal"}, {"position", {3.2, 0, 12.4}}});
+    add({{"name", "Cam"}, {"components", {{{"type", "Camera"}}}}});
+    add({{"name", "Fade"}, {"components", {{{"type", "Animator"}, {"controller", "Fade"}}}}});
+    add({{"name", "Escort"}, {"prefab", "Escort"}, {"position", {0, 0, -12}},
+         {"set", {{"NPCPlayerMove", {{"target", "/Goal"}, {"player2", "/Extraction/Airframe/Passenger"},
+                                     {"helicopter", "/Extraction"}, {"helicopterCamera", "/Extraction/HelicopterCamera"},
+                                     {"fadeImage", "/Fade"}, {"startCamera", "/Cam"}}}}}});
+    start();
+  }
+};
+
+TEST_F(Escort, TheCharacterRunsToTheStopZoneAndTwoSecondsLaterTheHelicopterFliesHimAway) {
+  setUpRun();
+  cd::Animator& runner = animatorAt("/Escort/Runner");
+  EXPECT_TRUE(runner.getBool("run"));
+  EXPECT_TRUE(runner.getBool("idle"));
+  EXPECT_FALSE(animatorAt("/Extraction/Airframe/Door").enabled());
+  int frames = 0;
+  while (runner.getBool("run") && frames < int(30 / kFrame)) {
+    step();
+    ++frames;
+  }
+  ASSERT_FALSE(runner.getBool("run")) << "never reached the stop zone";
+  EXPECT_LT(cd::Vec3::distance(at("/Escort").transform.position(), {3.2f, 0, 12.4f}), 3.0f);
+  EXPECT_TRUE(animatorAt("/Extraction/Airframe/Door").enabled());
+  EXPECT_TRUE(animatorAt("/Fade").getBool("fade"));
+
+  seconds(1.9);
+  EXPECT_FALSE(animatorAt("/Extraction").getBool("flyNow"));
+  EXPECT_TRUE(at("/Cam").activeSelf());
+  EXPECT_FALSE(at("/Extraction/HelicopterCamera").activeSelf());
+  seconds(0.12);
+  EXPECT_TRUE(animatorAt("/Extraction").getBool("flyNow"));
+  EXPECT_TRUE(at("/Extraction/HelicopterCamera").activeSelf());
+  EXPECT_FALSE(at("/Cam").activeSelf());
+  EXPECT_TRUE(at("/Extraction/Airframe/Passenger").activeSelf());
+  EXPECT_FALSE(at("/Escort/Runner").activeSelf());
+  EXPECT_FALSE(animatorAt("/Fade").getBool("fade"));
+  seconds(5);
+  EXPECT_GT(at("/Extraction/Airframe").transform.position().y, 10.0f);  // away it goes
+}
+
+TEST_F(Escort, ThePauseHoldsTheHandOver) {
+  setUpRun();
+  cd::Animator& runner = animatorAt("/Escort/Runner");
+  for (int i = 0; runner.getBool("run") && i < int(30 / kFrame); ++i) step();
+  engine->setTimeScale(0);
+  seconds(5);
+  EXPECT_FALSE(animatorAt("/Extraction").getBool("flyNow"));
+  engine->setTimeScale(1);
+  seconds(2.1);
+  EXPECT_TRUE(animatorAt("/Extraction").getBool("flyNow"));
+}
+
+struct Remains : EnemyScene {};
+
+TEST_F(Remains, TimedRemovalsGoAfterTheirLifetimeAndABodyCriesOnceOrNotAtAll) {
+  add({{"name", "Smoke"}, {"components", {{{"type", "destroyedTimer"}}}}});
+  add({{"name", "Body"}, {"prefab", "DeadTerrorist"}});
+  add({{"name", "Quiet"}, {"prefab", "DeadTerrorist"}, {"set", {{"TerroristDead", {{"DeadSounds", Json::array()}}}}}});
+  start();
+  EXPECT_EQ(soundsOf("EnemyCry"), 1);  // the silent one has no cries
+  seconds(1.9);
+  EXPECT_NE(engine->findByPath("/Smoke"), nullptr);
+  seconds(0.2);
+  EXPECT_EQ(engine->findByPath("/Smoke"), nullptr);
+  EXPECT_NE(engine->findByPath("/Body"), nullptr);
+  seconds(1.0);
+  EXPECT_EQ(engine->findByPath("/Body"), nullptr);
+  EXPECT_EQ(engine->findByPath("/Quiet"), nullptr);
+}
+
+}  // namespace
