@@ -155,6 +155,7 @@ Renderer::~Renderer() {
 }
 
 bool Renderer::init(std::string& error) {
+  if (!overlay_.init(error)) return false;
   meshProgram_ = link(kMeshVertex, kMeshFragment, error);
   if (!meshProgram_) return false;
   uiProgram_ = link(kUiVertex, kUiFragment, error);
@@ -212,6 +213,8 @@ void Renderer::draw(Engine& engine, int width, int height) {
   // OpenGL's y grows upwards; the offset is in screen terms, y down.
   glViewport(offsetX_, -offsetY_, width, height);
   drawScene(engine, width, height);
+  overlay_.build(engine, width, height);
+  overlay_.draw(width, height);
   drawUi(engine, width, height);
   text_.endFrame();
   if (!toldTextError_ && !text_.error().empty()) {

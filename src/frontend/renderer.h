@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/combat_overlay.h"
 #include "frontend/text_cache.h"
 #include "platform/render/render_components.h"
 
@@ -66,6 +67,7 @@ class Renderer {
   unsigned quadVao_ = 0, quadVbo_ = 0;
   std::map<const Sprite*, unsigned> sprites_;
   TextCache text_;
+  CombatOverlay overlay_;  // reticle, hit marker, hurt flash, scope and edge arrows
   bool toldTextError_ = false;
   int offsetX_ = 0, offsetY_ = 0;
 };

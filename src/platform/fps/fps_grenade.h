@@ -21,7 +21,7 @@ class FpsGrenade : public Component {
   Asset<AudioClip> bounceSound;
   Asset<AudioClip> blastSound;
   Color flashColor{1.0f, 0.62f, 0.2f, 1};
-  float flashSize = 5;       // metres across the fireball at its largest
+  float flashSize = 7;       // metres across the fireball at its largest
   float flashTime = 0.45f;   // seconds
   Ref<Object> thrower;       // the player who threw it (its own capsule does not count as cover)
 

@@ -7,6 +7,7 @@
 #include "platform/fps/fps_player.h"
 #include "platform/fps/fps_walker.h"
 #include "platform/fps/fps_weapon.h"
+#include "platform/fps/fps_weapon_view.h"
 #include "platform/fps/impact_marks.h"
 #include "platform/fps/weapon_inventory.h"
 
@@ -21,6 +22,7 @@ void registerFpsTypes() {
   registerComponent<FpsGrenade>("FpsGrenade");
   registerComponent<BlastFlash>("BlastFlash");
   registerComponent<ImpactMarks>("ImpactMarks");
+  registerComponent<FpsWeaponView>("FpsWeaponView");
   registerComponent<WeaponInventory>("WeaponInventory");
 }
 
