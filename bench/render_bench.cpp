@@ -176,5 +176,23 @@ void BM_Render2000Primitives(benchmark::State& state) {
 }
 BENCHMARK(BM_Render2000Primitives)->Unit(benchmark::kMillisecond)->MinTime(3);
 
+// Each level of the mission from where the player lands, looking where the start pose looks,
+// with the heads-up display and the controls on top: ground, sky, buildings, cover, trees and the
+// terrorists in one frame.
+void BM_RenderLevel(benchmark::State& state) {
+  Stage stage;
+  if (!stage.open()) return state.SkipWithError(("no window to draw in: " + stage.error).c_str());
+  cd::Driver driver(*stage.engine);
+  driver.execute({{"do", "store"}, {"set", "TotalLevels"}, {"int", 10}});
+  driver.execute({{"do", "store"}, {"set", "SelectedLevel"}, {"int", state.range(0)}});
+  cd::Json reply = driver.execute({{"do", "load"}, {"scene", "Gameplay"}});
+  if (!reply.value("ok", false)) return state.SkipWithError(reply.dump().c_str());
+  driver.execute({{"do", "frames"}, {"n", 30}});
+  // The briefing read and closed.
+  driver.execute({{"do", "set"}, {"path", "/Canvas/LevelObjective.active"}, {"value", false}});
+  stage.run(state);
+}
+BENCHMARK(BM_RenderLevel)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->MinTime(2);
+
 }  // namespace
 #endif

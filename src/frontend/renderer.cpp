@@ -160,6 +160,7 @@ bool Renderer::init(std::string& error) {
   if (!meshProgram_) return false;
   uiProgram_ = link(kUiVertex, kUiFragment, error);
   if (!uiProgram_) return false;
+  if (!scenery_.init(error)) return false;
 
   glGenBuffers(1, &instanceVbo_);
   for (int i = 0; i < 5 * kDetails; ++i) {
@@ -257,9 +258,10 @@ void Renderer::drawScene(Engine& engine, int width, int height) {
 
   // Shapes are closed, so the depth test alone hides their far sides; culling would have to
   // agree with the handedness flip in the view matrix for no visible gain.
-  glEnable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
+  scenery_.drawSky(engine, *camera);
+  glEnable(GL_DEPTH_TEST);
   glUseProgram(meshProgram_);
 
   const Transform& ct = camera->transform();
@@ -294,6 +296,10 @@ void Renderer::drawScene(Engine& engine, int width, int height) {
   glUniform1i(at(meshProgram_, "uLightCount"), lights);
   glUniform3fv(at(meshProgram_, "uLightDirection"), kMaxLights, directions);
   glUniform3fv(at(meshProgram_, "uLightColor"), kMaxLights, colors);
+
+  scenery_.drawTerrain(engine, {viewProjection, eye, settings.ambientColor, settings.fog, settings.fogColor,
+                                settings.fogDensity, lights, directions, colors});
+  glUseProgram(meshProgram_);
 
   // Every shape of a kind and detail goes in one instanced draw: a software renderer pays dearly
   // for each draw call, and a busy level has thousands of crates, rocks and posts.

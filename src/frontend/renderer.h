@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontend/combat_overlay.h"
+#include "frontend/scenery_painter.h"
 #include "frontend/text_cache.h"
 #include "platform/render/render_components.h"
 
@@ -66,6 +67,7 @@ class Renderer {
   std::vector<Instance> instances_[5][kDetails];
   unsigned quadVao_ = 0, quadVbo_ = 0;
   std::map<const Sprite*, unsigned> sprites_;
+  SceneryPainter scenery_;
   TextCache text_;
   CombatOverlay overlay_;  // reticle, hit marker, hurt flash, scope and edge arrows
   bool toldTextError_ = false;

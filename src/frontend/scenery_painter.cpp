@@ -1,0 +1,311 @@
+#include "frontend/scenery_painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "platform/engine/engine.h"
+#include "platform/physics/colliders.h"
+#include "platform/render/render_components.h"
+#include "platform/render/scenery_look.h"
+
+namespace cd::gfx {
+
+namespace {
+
+// Lit at the corners like the shapes, fogged per pixel like them.
+const char* kGroundVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 aColor;
+uniform mat4 uViewProjection;
+uniform vec3 uAmbient;
+uniform int uLightCount;
+uniform vec3 uLightDirection[4];
+uniform vec3 uLightColor[4];
+out vec3 vWorld;
+out vec3 vColor;
+void main() {
+  vWorld = aPosition;
+  vec3 light = uAmbient;
+  for (int i = 0; i < uLightCount; ++i) light += uLightColor[i] * max(dot(aNormal, -uLightDirection[i]), 0.0);
+  vColor = aColor * light;
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+const char* kGroundFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vColor;
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform vec3 uEye;
+out vec4 fragColor;
+void main() {
+  vec3 c = vColor;
+  if (uFog == 1) {
+    float d = length(vWorld - uEye) * uFogDensity;
+    c = mix(uFogColor, c, exp(-d * d));
+  }
+  fragColor = vec4(c, 1.0);
+}
+)";
+// The sky is a stack of bands across the screen, coloured at their edges: no work per pixel.
+const char* kSkyVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec3 aColor;
+out vec3 vColor;
+void main() {
+  vColor = aColor;
+  gl_Position = vec4(aPosition, 0.0, 1.0);
+}
+)";
+const char* kSkyFragment = R"(#version 330 core
+in vec3 vColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor, 1.0); }
+)";
+
+constexpr int kSkyBands = 16;
+
+unsigned program(const char* vertex, const char* fragment, std::string& error) {
+  auto stage = [&](GLenum kind, const char* source) -> GLuint {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (ok) return s;
+    char log[1024] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    error = std::string("scenery shader does not compile: ") + log;
+    glDeleteShader(s);
+    return 0;
+  };
+  GLuint vs = stage(GL_VERTEX_SHADER, vertex), fs = vs ? stage(GL_FRAGMENT_SHADER, fragment) : 0;
+  if (!vs || !fs) {
+    if (vs) glDeleteShader(vs);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, vs);
+  glAttachShader(p, fs);
+  glLinkProgram(p);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (ok) return p;
+  error = "scenery shaders do not link";
+  glDeleteProgram(p);
+  return 0;
+}
+
+Color mix(Color a, Color b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1};
+}
+
+float smoothstep(float e0, float e1, float x) {
+  float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+  return t * t * (3 - 2 * t);
+}
+
+// The same small hash for the same face every frame, so that the ground does not shimmer.
+float faceNoise(uint32_t n) {
+  n = (n ^ 61u) ^ (n >> 16);
+  n *= 9u;
+  n ^= n >> 4;
+  n *= 0x27d4eb2du;
+  n ^= n >> 15;
+  return float(n & 0xffffu) / 65535.0f * 2 - 1;
+}
+
+uint64_t fnv(uint64_t h, const void* p, size_t n) {
+  auto* c = static_cast<const unsigned char*>(p);
+  for (size_t i = 0; i < n; ++i) h = (h ^ c[i]) * 1099511628211ull;
+  return h;
+}
+
+// Everything the ground's mesh is made from: a changed height, colour or place rebuilds it.
+uint64_t signatureOf(const TerrainRenderer& look, const TerrainCollider& shape) {
+  uint64_t h = 1469598103934665603ull;
+  for (const auto& row : shape.heights) h = fnv(h, row.data(), row.size() * sizeof(float));
+  const float fields[] = {shape.width, shape.length, look.steepAbove, look.lowBelow, look.variation,
+                          look.color.r, look.color.g, look.color.b, look.steepColor.r, look.steepColor.g,
+                          look.steepColor.b, look.lowColor.r, look.lowColor.g, look.lowColor.b};
+  h = fnv(h, fields, sizeof fields);
+  const Transform& t = shape.transform();
+  Vec3 p = t.position(), s = t.lossyScale();
+  Quat q = t.rotation();
+  const float pose[] = {p.x, p.y, p.z, s.x, s.y, s.z, q.x, q.y, q.z, q.w};
+  return fnv(h, pose, sizeof pose);
+}
+
+}  // namespace
+
+SceneryPainter::~SceneryPainter() {
+  for (auto& [look, g] : grounds_) release(g);
+  glDeleteBuffers(1, &skyVbo_);
+  glDeleteVertexArrays(1, &skyVao_);
+  if (skyProgram_) glDeleteProgram(skyProgram_);
+  if (groundProgram_) glDeleteProgram(groundProgram_);
+}
+
+bool SceneryPainter::init(std::string& error) {
+  groundProgram_ = program(kGroundVertex, kGroundFragment, error);
+  if (!groundProgram_) return false;
+  skyProgram_ = program(kSkyVertex, kSkyFragment, error);
+  if (!skyProgram_) return false;
+  glGenVertexArrays(1, &skyVao_);
+  glGenBuffers(1, &skyVbo_);
+  glBindVertexArray(skyVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr((kSkyBands + 1) * 2 * 5 * sizeof(float)), nullptr, GL_DYNAMIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
+  glBindVertexArray(0);
+  return true;
+}
+
+bool SceneryPainter::drawSky(Engine& engine, const Camera& camera) {
+  Sky* sky = nullptr;
+  for (Sky* s : engine.findObjectsOfType<Sky>())
+    if (s->isActiveAndEnabled()) {
+      sky = s;
+      break;
+    }
+  if (!sky) return false;
+  // The height above the horizon of the view ray through each band edge, down the middle of the
+  // screen: the view is never rolled, so that is the whole picture.
+  const Transform& t = camera.transform();
+  Vec3 forward = t.rotation() * Vec3::forward(), up = t.rotation() * Vec3::up();
+  float halfHeight = std::tan(camera.fieldOfView * 0.5f * kDegToRad);
+  float vertices[(kSkyBands + 1) * 2 * 5];
+  for (int i = 0; i <= kSkyBands; ++i) {
+    float y = -1 + 2 * float(i) / kSkyBands;
+    Vec3 ray = (forward + up * (y * halfHeight)).normalized();
+    float k = std::pow(std::clamp(ray.y / 0.55f, 0.0f, 1.0f), 0.8f);
+    Color c = mix(sky->horizonColor, sky->zenithColor, k);
+    for (int side = 0; side < 2; ++side) {
+      float* v = vertices + (i * 2 + side) * 5;
+      v[0] = side ? 1.0f : -1.0f;
+      v[1] = y;
+      v[2] = c.r;
+      v[3] = c.g;
+      v[4] = c.b;
+    }
+  }
+  glDisable(GL_DEPTH_TEST);
+  glUseProgram(skyProgram_);
+  glBindVertexArray(skyVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof vertices, vertices);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, (kSkyBands + 1) * 2);
+  glBindVertexArray(0);
+  glEnable(GL_DEPTH_TEST);
+  return true;
+}
+
+void SceneryPainter::release(Ground& g) {
+  glDeleteBuffers(1, &g.vbo);
+  glDeleteVertexArrays(1, &g.vao);
+  g = Ground{};
+}
+
+void SceneryPainter::build(Ground& g, const TerrainRenderer& look) {
+  const TerrainCollider* shape = look.object().getComponent<TerrainCollider>();
+  std::vector<float> data;  // position, normal, colour per corner
+  size_t rows = shape->heights.size(), columns = rows ? shape->heights.front().size() : 0;
+  bool valid = rows >= 2 && columns >= 2 &&
+               std::all_of(shape->heights.begin(), shape->heights.end(), [&](const auto& r) { return r.size() == columns; });
+  if (valid) {
+    const Transform& t = shape->transform();
+    float dx = shape->width / float(columns - 1), dz = shape->length / float(rows - 1);
+    auto at = [&](size_t r, size_t c) { return t.transformPoint({float(c) * dx, shape->heights[r][c], float(r) * dz}); };
+    data.reserve((rows - 1) * (columns - 1) * 2 * 3 * 9);
+    auto face = [&](Vec3 a, Vec3 b, Vec3 c, uint32_t id) {
+      Vec3 n = Vec3::cross(c - a, b - a).normalized();
+      if (n.y < 0) n = n * -1.0f;
+      float slope = std::acos(std::clamp(n.y, -1.0f, 1.0f)) * kRadToDeg;
+      float low = (a.y + b.y + c.y) / 3 < look.lowBelow ? 1.0f : 0.0f;
+      Color base = mix(mix(look.color, look.lowColor, low), look.steepColor,
+                       smoothstep(look.steepAbove - 6, look.steepAbove + 6, slope));
+      float shade = 1 + look.variation * faceNoise(id);
+      for (Vec3 p : {a, b, c}) {
+        const float corner[9] = {p.x, p.y, p.z, n.x, n.y, n.z, base.r * shade, base.g * shade, base.b * shade};
+        data.insert(data.end(), corner, corner + 9);
+      }
+    };
+    for (size_t r = 0; r + 1 < rows; ++r)
+      for (size_t c = 0; c + 1 < columns; ++c) {
+        // The same diagonal as the collider, so that the player's feet meet the ground drawn.
+        Vec3 a = at(r, c), b = at(r, c + 1), d = at(r + 1, c), e = at(r + 1, c + 1);
+        uint32_t id = uint32_t(r * columns + c) * 2u;
+        face(a, b, d, id);
+        face(b, e, d, id + 1);
+      }
+  }
+  if (!g.vao) {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+  }
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+  for (GLuint a = 0; a < 3; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribPointer(a, 3, GL_FLOAT, GL_FALSE, 9 * sizeof(float), reinterpret_cast<void*>(a * 3 * sizeof(float)));
+    glVertexAttribDivisor(a, 0);
+  }
+  glBindVertexArray(0);
+  g.count = int(data.size() / 9);
+}
+
+void SceneryPainter::drawTerrain(Engine& engine, const SceneLighting& l) {
+  for (auto& [look, g] : grounds_) g.seen = false;
+  bool programSet = false;
+  for (TerrainRenderer* look : engine.findObjectsOfType<TerrainRenderer>()) {
+    if (!look->isActiveAndEnabled()) continue;
+    const TerrainCollider* shape = look->object().getComponent<TerrainCollider>();
+    if (!shape) continue;
+    Ground& g = grounds_[look];
+    uint64_t signature = signatureOf(*look, *shape);
+    if (!g.vao || g.signature != signature) {
+      build(g, *look);
+      g.signature = signature;
+    }
+    g.seen = true;
+    if (g.count == 0) continue;
+    if (!programSet) {
+      glUseProgram(groundProgram_);
+      auto at = [&](const char* name) { return glGetUniformLocation(groundProgram_, name); };
+      glUniformMatrix4fv(at("uViewProjection"), 1, GL_FALSE, l.viewProjection.m);
+      glUniform3f(at("uEye"), l.eye.x, l.eye.y, l.eye.z);
+      glUniform3f(at("uAmbient"), l.ambient.r, l.ambient.g, l.ambient.b);
+      glUniform1i(at("uFog"), l.fog ? 1 : 0);
+      glUniform3f(at("uFogColor"), l.fogColor.r, l.fogColor.g, l.fogColor.b);
+      glUniform1f(at("uFogDensity"), l.fogDensity);
+      glUniform1i(at("uLightCount"), l.lightCount);
+      glUniform3fv(at("uLightDirection"), 4, l.lightDirections);
+      glUniform3fv(at("uLightColor"), 4, l.lightColors);
+      programSet = true;
+    }
+    glBindVertexArray(g.vao);
+    glDrawArrays(GL_TRIANGLES, 0, g.count);
+  }
+  glBindVertexArray(0);
+  // Ground of a scene that is gone goes with it.
+  for (auto it = grounds_.begin(); it != grounds_.end();)
+    if (!it->second.seen) {
+      release(it->second);
+      it = grounds_.erase(it);
+    } else {
+      ++it;
+    }
+}
+
+}  // namespace cd::gfx

@@ -1,0 +1,359 @@
+"""The ten places of the mission, in play order: from a few guards in the open to a defended
+compound. Coordinates are metres from the point where the player lands; +z is ahead of them."""
+
+from kit import PALETTE, Level
+from land import Land
+
+# Where the cut scene drops the player for each level (its start poses, on the ground).
+DROP_ZONES = [(-120, 60), (80, -40), (220, 120), (-260, 200), (40, 260),
+              (300, -220), (-180, -160), (150, -300), (-320, -20), (260, 300)]
+
+GRASS = [0.36, 0.45, 0.24]
+DRY_GRASS = [0.52, 0.5, 0.3]
+DUST = [0.66, 0.56, 0.4]
+FOREST = [0.26, 0.37, 0.2]
+MUD = [0.42, 0.36, 0.27]
+
+
+def brief(objective, reward, target, sniper=False):
+    return {"objective": objective, "reward": reward, "target": target, "isSniperLevel": sniper}
+
+
+def level01():
+    """Valley road: a quiet morning, a roadblock of crates, four guards standing about."""
+    land = Land(half=85, play=62).valley([(0, -90), (4, 20), (-6, 90)], 26, 5).hill(-38, 20, 22, 9).hill(40, 45, 26, 12)
+    land.waves(0.7, 40, seed=1).rim(14)
+    land.pad(6, 46, 8, 7)
+    L = Level(1, "Valley Road", land, "morning", seed=11)
+    L.ground(GRASS, low=[0.5, 0.46, 0.34], low_below=-3.2)
+    L.player_start(0, 0, 0)
+    L.shack(6, 46, yaw=10, door=("s", 0.5))
+    L.wreck(3, 24, yaw=35)
+    L.crates(-7, 30, yaw=12)
+    L.sandbags(1, 33, yaw=0, length=3.5, curve=0.4)
+    L.barrels(10, 31, 3)
+    L.tent(-11, 44, yaw=-20)
+    L.crate(-3, 12, yaw=30)
+    L.low_wall(-9, 18, yaw=80, length=3)
+    L.scatter("broad", 14, (-60, -20, -18, 60), avoid=[(0, 0, 8)])
+    L.scatter("broad", 12, (18, -10, 60, 60), avoid=[(6, 46, 8)])
+    L.scatter("rock", 10, (-60, -60, 60, 60), avoid=[(0, 0, 8), (0, 35, 14)], size=1.4)
+    L.terrorist(-3, 36, yaw=190, route=[(-3, 36), (-9, 40), (2, 42)], variant=0)
+    L.terrorist(7, 38, yaw=170, route=[(7, 38), (12, 42), (4, 44)], variant=1)
+    L.terrorist(13, 27, yaw=220, route=[(13, 27), (16, 34), (9, 22)], variant=2)
+    L.terrorist(-13, 48, yaw=150, route=[(-13, 48), (-6, 52), (-16, 40)], variant=3)
+    return L, brief("Drop into the valley and take out 3 of the terrorists guarding the road.", 100, 3)
+
+
+def level02():
+    """The farm: a house and a barn in rolling fields, two men walking the fence."""
+    land = Land(half=85, play=62).waves(1.6, 55, seed=2).hill(-45, -10, 30, 8).hill(35, 75, 30, 10).rim(12)
+    land.pad(0, 42, 36, 28, blend=8)
+    L = Level(2, "Farmhouse", land, "midday", seed=22)
+    L.ground([0.42, 0.5, 0.26], steep="rock")
+    L.player_start(0, 0, 0)
+    top = L.building(-5, 46, 10, 8, height=3.0, color="plaster", doors=[("s", -2), ("n", 1)],
+                     windows=[("s", 2.5), ("e", 0), ("w", -1.5), ("w", 1.5), ("n", -2.5)])
+    L.building(9, 40, 9, 11, height=3.6, color="timber", doors=[("w", 1), ("n", 0)], windows=[("e", -2)], parapet=0)
+    for x in range(-16, 18, 6):
+        L.low_wall(x, 29, yaw=90, length=5.2, height=1.0, color="timber")
+    L.low_wall(-18, 36, yaw=0, length=10, height=1.0, color="timber")
+    L.low_wall(18, 48, yaw=0, length=10, height=1.0, color="timber")
+    L.crates(2, 36, yaw=20)
+    L.barrels(-11, 40, 2)
+    L.wreck(-12, 52, yaw=70, kind="truck")
+    L.sandbags(4, 31, yaw=0, length=3)
+    for row in range(3):
+        for col in range(5):
+            L.tree(-40 + col * 6, 14 + row * 8, "broad", 0.8)
+    L.scatter("broad", 10, (20, -40, 60, 20), avoid=[(0, 0, 8)])
+    L.scatter("rock", 8, (-60, -60, 60, 60), avoid=[(0, 0, 8), (0, 42, 22)])
+    L.terrorist(-1, 36, yaw=190, route=[(-1, 36), (-8, 38), (2, 40)], variant=0)
+    L.terrorist(9, 33, yaw=180, route=[(9, 33), (14, 34), (4, 34)], variant=1)
+    L.terrorist(-6, 46, yaw=180, y=top - 3.0 - 0.25 + 0.0, route=[(-6, 46), (-3, 47)], variant=2)
+    L.terrorist(-20, 30, yaw=90, start="WALKER", route=[(-20, 30), (-20, 54), (20, 56), (21, 30)], variant=3)
+    L.terrorist(20, 52, yaw=270, start="WALKER", alert="FOLLOWER", route=[(21, 52), (21, 28), (-20, 27), (-21, 55)],
+                variant=1)
+    return L, brief("Clear the farm: take out 4 terrorists holed up in the house and the barn.", 150, 4)
+
+
+def level03():
+    """The ridge checkpoint: a road through a pass, a barrier, a tower, and men on the crest."""
+    land = Land(half=85, play=62).ridge([(-90, 34), (-20, 30), (20, 36), (90, 30)], 30, 10)
+    land.valley([(0, -90), (0, 90)], 12, 11).waves(0.8, 35, seed=3).rim(10)
+    land.pad(0, 34, 14, 16, blend=16)
+    L = Level(3, "Ridge Checkpoint", land, "afternoon", seed=33)
+    L.ground(DRY_GRASS, low=DUST, low_below=1.5)
+    L.player_start(0, 0, 0)
+    L.keep_clear([(0, -62), (0, 62)], 10)
+    L.barrier(0, 30, yaw=0, length=6)
+    L.sandbags(-4, 27, yaw=0, length=3, curve=-0.4)
+    L.sandbags(4.5, 27, yaw=0, length=3, curve=-0.4)
+    L.shack(-6, 37, yaw=90, color="concrete", door=("e", 0))
+    top = L.tower(6, 39, height=4.5)
+    L.crates(5, 33, yaw=-15)
+    L.barrels(-3, 40, 3)
+    L.wreck(5.5, 12, yaw=170)
+    L.crate(-5, 20, yaw=5)
+    L.scatter("rock", 18, (-60, 10, 60, 55), avoid=[(0, 34, 10)], size=1.6, color="rock_red")
+    L.scatter("dry", 12, (-60, -60, 60, 10), avoid=[(0, 0, 8)])
+    L.terrorist(-2, 31, yaw=180, route=[(-2, 31), (2, 33)], detector=10, variant=0)
+    L.terrorist(2.5, 31, yaw=180, alert="FOLLOWER", route=[(2.5, 31)], detector=10, variant=1)
+    L.terrorist(6, 39, yaw=180, y=top, route=[(6, 39)], variant=2)
+    L.terrorist(-24, 30, yaw=90, start="WALKER", route=[(-24, 30), (-10, 33), (-34, 31)], variant=3)
+    L.terrorist(22, 35, yaw=270, start="WALKER", route=[(22, 35), (10, 35), (34, 32)], variant=0)
+    L.terrorist(-4, 44, yaw=180, alert="FOLLOWER", route=[(-4, 44), (3, 46)], variant=1)
+    return L, brief("Take the checkpoint on the ridge road: 5 terrorists hold the pass.", 200, 5)
+
+
+def level04():
+    """The river crossing at dusk: a footbridge over the riverbed, bunkers on the far bank."""
+    river = [(-95, 24), (-40, 20), (0, 26), (40, 32), (95, 28)]
+    land = Land(half=85, play=62).waves(1.0, 45, seed=4).hill(-40, 62, 26, 9).hill(45, -30, 26, 7)
+    land.riverbed(river, 9, 3.4, bank=5).rim(12)
+    land.pad(-8, 50, 8, 7).pad(14, 54, 8, 7)
+    L = Level(4, "River Crossing", land, "dusk", seed=44)
+    L.ground(GRASS, low=[0.45, 0.4, 0.3], low_below=-1.8)
+    L.water(river, 9, -2.9)
+    L.player_start(0, 0, 0)
+    # The footbridge: a deck on posts, level with the banks.
+    deck = max(L.y(0, 15), L.y(0, 37))
+    for i, z in enumerate(range(16, 37, 4)):
+        L.box("Buildings", "Deck", 0, deck - 0.3, z, [3.0, 0.3, 4.05], PALETTE["timber"])
+    for z in (20, 28, 32):
+        for x in (-1.4, 1.4):
+            L.box("Buildings", "Pile", x, L.y(x, z) - 0.5, z, [0.3, deck - L.y(x, z) + 0.5, 0.3], PALETTE["timber_dark"], nav=False)
+    L.building(-8, 50, 6, 5, height=2.6, color="concrete", doors=[("n", 0)], windows=[("s", -1.5), ("s", 1.5)], parapet=0.4)
+    L.building(14, 54, 6, 5, height=2.6, color="concrete", doors=[("n", 1)], windows=[("s", 0), ("w", 0)], parapet=0.4)
+    L.sandbags(-3, 41, yaw=0, length=3.5, curve=-0.5)
+    L.sandbags(5, 42, yaw=10, length=3.5, curve=-0.5)
+    L.crates(-15, 44, yaw=30)
+    L.barrels(20, 46, 2)
+    L.wreck(-20, 8, yaw=80)
+    L.crates(8, 8, yaw=-10)
+    L.scatter("broad", 16, (-60, 8, 60, 40), avoid=[(0, 26, 10), (0, 0, 8)])
+    L.scatter("broad", 10, (-60, 45, 60, 60), avoid=[(-8, 50, 7), (14, 54, 7)])
+    L.scatter("rock", 10, (-60, -60, 60, 10), avoid=[(0, 0, 8)])
+    L.terrorist(-2, 44, yaw=180, alert="FOLLOWER", route=[(-2, 44)], detector=12, variant=0)
+    L.terrorist(5, 45, yaw=185, route=[(5, 45), (10, 48), (-1, 47)], detector=12, variant=1)
+    L.terrorist(-8, 45, yaw=180, route=[(-8, 45), (-14, 48)], variant=2)
+    L.terrorist(14, 49, yaw=190, route=[(14, 49), (18, 50)], variant=3)
+    L.terrorist(-30, 40, yaw=90, start="WALKER", route=[(-30, 40), (-6, 40), (-36, 50)], variant=0)
+    L.terrorist(30, 46, yaw=270, start="WALKER", alert="FOLLOWER", route=[(30, 46), (12, 44), (34, 56)], variant=1)
+    L.terrorist(24, 58, yaw=200, alerted=True, alert="FOLLOWER", route=[(24, 58)], variant=2)
+    return L, brief("Cross the river and take the bunkers: 5 terrorists guard the far bank.", 250, 5)
+
+
+def level05():
+    """Sniper duty on the cliffs: the player on a high ledge, lookouts across the valley."""
+    land = Land(half=100, play=82).hill(0, -4, 26, 22).valley([(-100, 45), (0, 40), (100, 50)], 30, 6)
+    land.ridge([(-100, 92), (-30, 84), (30, 90), (100, 82)], 34, 12).waves(0.8, 40, seed=5).rim(8)
+    land.pad(0, 0, 8, 8, blend=4)
+    land.pad(-22, 75, 11, 11, blend=6).pad(26, 79, 11, 11, blend=6).pad(4, 68, 9, 9, blend=6)
+    L = Level(5, "Cliff Lookouts", land, "morning", seed=55)
+    L.ground(DRY_GRASS, steep="rock_red", low=DUST, low_below=-3)
+    L.player_start(0, 1, 0)
+    L.sandbags(0, 4, yaw=0, length=4, curve=-0.6)
+    L.crate(-3, -1, yaw=10, color="ammo_box")
+    L.shack(-22, 76, yaw=0, color="mud_brick", door=("s", 0))
+    L.shack(26, 80, yaw=-10, color="mud_brick", door=("s", 0.6))
+    top = L.tower(4, 70, height=5)
+    L.tent(-6, 62, yaw=10)
+    L.crates(14, 64, yaw=20)
+    L.scatter("rock", 22, (-75, 50, 75, 82), avoid=[(-22, 76, 6), (26, 80, 6), (4, 70, 5)], size=2.0, color="rock_red")
+    L.scatter("dry", 14, (-75, 20, 75, 50))
+    L.scatter("rock", 8, (-20, -20, 20, 20), avoid=[(0, 0, 7)], size=1.5)
+    L.terrorist(-22, 72, yaw=180, route=[(-22, 72), (-18, 70)], variant=0)
+    L.terrorist(26, 76, yaw=170, route=[(26, 76), (22, 74)], variant=1)
+    L.terrorist(4, 70, yaw=180, y=top, route=[(4, 70)], variant=2)
+    L.terrorist(-5, 58, yaw=160, start="WALKER", route=[(-5, 58), (14, 60), (-20, 66)], variant=3)
+    L.terrorist(40, 66, yaw=250, start="WALKER", route=[(40, 66), (24, 70), (48, 58)], variant=0)
+    return L, brief("Sniper duty: from your ledge, pick off 4 lookouts across the valley.", 300, 4, sniper=True)
+
+
+def level06():
+    """The canyon depot: a dry canyon floor leading to sheds, containers and trucks."""
+    land = Land(half=85, play=62).hill(0, 0, 200, 0).ridge([(-40, -90), (-32, 0), (-40, 90)], 20, 18)
+    land.ridge([(40, -90), (34, 0), (42, 90)], 20, 18).valley([(0, -90), (0, 90)], 30, 2).waves(0.6, 30, seed=6).rim(6)
+    land.pad(0, 48, 40, 26, blend=6)
+    L = Level(6, "Canyon Depot", land, "overcast", seed=66)
+    L.ground(DUST, steep="rock_red", steep_above=28)
+    L.player_start(0, 0, 0)
+    L.building(-9, 54, 12, 8, height=4.0, color="concrete", doors=[("s", 2), ("e", 0)], windows=[("s", -3)], parapet=0.5)
+    L.building(10, 56, 10, 7, height=3.6, color="concrete_dark", doors=[("s", -2)], windows=[("w", 0), ("s", 2)])
+    L.container(-10, 40, yaw=90)
+    L.container(-4, 44, yaw=90, stack=2)
+    L.container(14, 42, yaw=80, color="olive")
+    L.wreck(4, 36, yaw=-20, kind="truck")
+    L.wreck(-6, 24, yaw=40)
+    L.barrels(7, 47, 3, colors=("barrel_red",))
+    L.barrels(-15, 49, 3, colors=("barrel_blue", "barrel_red"))
+    L.crates(3, 50, yaw=10)
+    L.sandbags(0, 32, yaw=0, length=4, curve=-0.5)
+    L.crates(-3, 14, yaw=-25)
+    L.scatter("rock", 20, (-30, -60, 30, 35), avoid=[(0, 0, 8), (0, 25, 6)], size=1.8, color="rock_red")
+    L.scatter("dry", 6, (-25, -60, 25, 20), avoid=[(0, 0, 8)])
+    L.terrorist(-2, 34, yaw=180, alert="FOLLOWER", route=[(-2, 34)], detector=12, variant=0)
+    L.terrorist(3, 40, yaw=200, route=[(3, 40), (8, 44), (-2, 46)], variant=1)
+    L.terrorist(-9, 48, yaw=170, route=[(-9, 48), (-13, 46)], variant=2)
+    L.terrorist(10, 51, yaw=180, route=[(10, 51), (16, 50)], variant=3)
+    L.terrorist(0, 16, yaw=0, start="WALKER", route=[(0, 18), (8, 32), (-8, 30)], random=True, variant=0)
+    L.terrorist(-16, 56, yaw=150, alerted=True, alert="FOLLOWER", route=[(-16, 56)], variant=1)
+    L.terrorist(18, 50, yaw=220, start="WALKER", route=[(18, 50), (18, 36), (6, 58)], variant=2)
+    L.notes["horse"] = (6, 6)
+    return L, brief("Ride up the canyon and raid the supply depot: kill 6 terrorists.", 350, 6)
+
+
+def level07():
+    """The hostage camp at dusk: a clearing in the pines, tents, huts, and the hostage's hut."""
+    land = Land(half=85, play=62).waves(1.2, 40, seed=7).hill(-35, 70, 28, 10).hill(40, 10, 24, 8).rim(14)
+    land.pad(0, 42, 34, 28, blend=7).pad(-22, 10, 14, 14, blend=5)
+    L = Level(7, "Hostage Camp", land, "dusk", seed=77)
+    L.ground(FOREST)
+    L.player_start(0, 0, 0)
+    L.building(0, 52, 6, 5, height=2.8, color="timber", doors=[("s", 0)], windows=[("e", 0)], parapet=0)
+    L.building(-11, 44, 7, 5, height=2.8, color="timber_dark", doors=[("e", 0)], windows=[("s", 0), ("n", 0)], parapet=0)
+    L.tent(10, 44, yaw=80)
+    L.tent(12, 36, yaw=100, color="canvas_tan")
+    L.tent(-9, 33, yaw=-10)
+    L.crates(4, 38, yaw=5)
+    L.barrels(-4, 46, 2)
+    L.sandbags(0, 30, yaw=0, length=3.5, curve=-0.5)
+    L.low_wall(-6, 28, yaw=10, length=4, color="timber")
+    L.wreck(14, 24, yaw=130)
+    # The landing zone the rescue helicopter comes down on.
+    L.box("Ground", "Helipad", -22, L.y(-22, 10) - 0.15, 10, [9, 0.25, 9], PALETTE["helipad"], nav=False)
+    L.scatter("pine", 40, (-60, -60, 60, 62), avoid=[(0, 0, 9), (0, 42, 19), (-22, 10, 10), (0, 20, 8)], size=1.1)
+    L.scatter("rock", 8, (-60, -60, 60, 60), avoid=[(0, 0, 9), (0, 42, 19)])
+    L.terrorist(-1, 34, yaw=180, route=[(-1, 34), (5, 34)], detector=12, variant=0)
+    L.terrorist(3, 48, yaw=180, alert="FOLLOWER", route=[(3, 48)], variant=1)
+    L.terrorist(-11, 38, yaw=200, route=[(-11, 38), (-15, 40)], variant=2)
+    L.terrorist(9, 40, yaw=160, route=[(9, 40), (14, 42)], variant=3)
+    L.terrorist(-20, 26, yaw=90, start="WALKER", route=[(-20, 26), (-14, 52), (16, 54), (18, 28)], variant=0)
+    L.terrorist(18, 52, yaw=270, start="WALKER", alert="FOLLOWER", route=[(18, 52), (-16, 54), (-18, 28)], random=True,
+                variant=1)
+    L.terrorist(-4, 57, yaw=180, alerted=True, route=[(-4, 57), (6, 56)], variant=2)
+    L.notes["hostage"] = (0, 52)
+    return L, brief("Free the hostage from the forest camp: kill 6 terrorists, then lead him to the helicopter.", 400, 6)
+
+
+def level08():
+    """The village at evening: two streets, a market, men on the corners and on a roof."""
+    land = Land(half=85, play=62).waves(0.9, 50, seed=8).hill(50, 60, 30, 12).hill(-50, -30, 30, 8).rim(12)
+    land.pad(0, 44, 56, 46, blend=8)
+    L = Level(8, "Village Streets", land, "evening", seed=88)
+    L.ground(DUST, low=[0.55, 0.47, 0.35], low_below=-100)
+    L.player_start(0, 0, 0)
+    houses = [(-14, 30, 8, 7, "plaster", [("e", 0)], [("s", 0), ("n", 0)]),
+              (14, 30, 8, 7, "mud_brick", [("w", 0)], [("s", -2), ("s", 2)]),
+              (-14, 44, 8, 8, "plaster_dark", [("e", 1)], [("s", 0), ("w", 0)]),
+              (16, 46, 10, 8, "plaster", [("w", -1), ("n", 0)], [("s", 0), ("e", 0)]),
+              (-16, 59, 9, 7, "mud_brick", [("e", 0), ("s", 0)], [("n", 0)]),
+              (14, 60, 8, 7, "plaster_dark", [("w", 0)], [("s", 0), ("n", 0)])]
+    roof = None
+    for i, (x, z, w, d, c, doors, windows) in enumerate(houses):
+        top = L.building(x, z, w, d, height=3.2, color=c, doors=doors, windows=windows,
+                         stairs=("w", 0) if i == 3 else None)
+        if i == 3:
+            roof = top
+    L.tent(-4, 40, yaw=0, color="canvas_tan")
+    L.tent(5, 52, yaw=180)
+    L.crates(3, 38, yaw=10)
+    L.crates(-5, 54, yaw=-20)
+    L.barrels(6, 26, 3)
+    L.wreck(-3, 22, yaw=15)
+    L.wreck(4, 64, yaw=100, kind="truck")
+    L.sandbags(-2, 48, yaw=0, length=3)
+    L.low_wall(-24, 38, yaw=0, length=6)
+    L.low_wall(24, 38, yaw=0, length=6)
+    L.scatter("broad", 14, (-60, -60, 60, 20), avoid=[(0, 0, 9)])
+    L.scatter("dry", 8, (-60, 20, 60, 62), avoid=[(0, 44, 30)])
+    L.terrorist(0, 31, yaw=180, route=[(0, 31), (-5, 34)], detector=10, variant=0)
+    L.terrorist(16, 46, yaw=180, y=roof, route=[(16, 46), (18, 44)], variant=1)
+    L.terrorist(-6, 44, yaw=160, alert="FOLLOWER", route=[(-6, 44)], variant=2)
+    L.terrorist(6, 44, yaw=200, route=[(6, 44), (2, 58), (8, 36)], variant=3)
+    L.terrorist(-2, 36, yaw=0, start="WALKER", route=[(-2, 36), (0, 60), (-8, 52), (3, 46)], random=True, variant=0)
+    L.terrorist(-24, 52, yaw=90, start="WALKER", route=[(-24, 52), (22, 53), (24, 26), (-24, 24)], variant=1)
+    L.terrorist(8, 58, yaw=190, alert="FOLLOWER", route=[(8, 58)], detector=10, variant=2)
+    L.terrorist(-7, 58, yaw=170, route=[(-7, 58), (-2, 60)], variant=3)
+    L.terrorist(22, 60, yaw=220, alerted=True, alert="FOLLOWER", route=[(22, 60)], variant=0)
+    return L, brief("Push through the village streets and take out 7 terrorists. Watch the rooftops.", 450, 7)
+
+
+def level09():
+    """Convoy overwatch at dawn: the player on a rooftop above a road, gunmen below and on roofs."""
+    land = Land(half=100, play=82).hill(0, -2, 20, 9).waves(0.7, 45, seed=9).hill(-60, 90, 30, 12).rim(10)
+    land.pad(0, 0, 12, 12, blend=5).pad(0, 64, 76, 30, blend=8)
+    L = Level(9, "Convoy Overwatch", land, "dawn", seed=99)
+    L.ground(GRASS, low=DUST, low_below=-100)
+    perch = L.building(0, 0, 8, 8, height=5.0, color="concrete", doors=[("s", 0)], windows=[("n", -2), ("n", 2)],
+                       parapet=0.7)
+    L.player_start(0, 2.4, 0, y=perch)
+    L.keep_clear([(-80, 52), (80, 55)], 8)
+    roofs = []
+    for (x, z, c) in [(-24, 64, "plaster"), (-8, 74, "mud_brick"), (14, 66, "plaster_dark"), (30, 74, "plaster")]:
+        roofs.append(L.building(x, z, 9, 8, height=3.4, color=c, doors=[("s", 0)], windows=[("e", 0), ("w", 0)]))
+    L.wreck(6, 53, yaw=90, kind="truck")
+    L.wreck(-12, 52, yaw=80)
+    L.crates(-2, 60, yaw=5)
+    L.barrels(4, 62, 3)
+    L.sandbags(3, 58, yaw=180, length=3.5, curve=0.4)
+    L.scatter("broad", 16, (-75, 12, 75, 46), avoid=[(0, 0, 10)])
+    L.scatter("rock", 8, (-75, -60, 75, 10), avoid=[(0, 0, 10)])
+    L.terrorist(-24, 64, yaw=180, y=roofs[0], route=[(-24, 64), (-22, 65)], variant=0)
+    L.terrorist(14, 66, yaw=190, y=roofs[2], route=[(14, 66), (12, 67)], variant=1)
+    L.terrorist(30, 74, yaw=200, y=roofs[3], route=[(30, 74)], variant=2)
+    L.terrorist(1, 55, yaw=180, route=[(1, 55), (-5, 56)], variant=3)
+    L.terrorist(-14, 58, yaw=170, start="WALKER", route=[(-14, 58), (8, 58), (20, 59)], variant=0)
+    L.terrorist(20, 56, yaw=160, start="WALKER", route=[(20, 56), (-16, 57), (-30, 56)], random=True, variant=1)
+    return L, brief("Sniper duty at dawn: cover the convoy road and take down 5 gunmen on the rooftops.", 500, 5,
+                    sniper=True)
+
+
+def level10():
+    """The headquarters at night: walls, four towers, a gate held with sandbags, the HQ itself."""
+    land = Land(half=85, play=62).waves(1.0, 45, seed=10).hill(-48, -20, 24, 9).hill(50, 70, 26, 11).rim(12)
+    land.pad(0, 44, 56, 42, blend=8)
+    L = Level(10, "Headquarters", land, "night", seed=1010)
+    L.ground([0.3, 0.36, 0.22], low=MUD, low_below=-100)
+    L.player_start(0, 0, 0)
+    cx, cz, w, d = 0, 44, 48, 36
+    L.compound(cx, cz, w, d, height=2.8, gates=[("s", 0, 5), ("n", 10, 3)], color="concrete")
+    tops = {}
+    for (tx, tz) in [(-w / 2 + 2.5, cz - d / 2 + 2.5), (w / 2 - 2.5, cz - d / 2 + 2.5), (-w / 2 + 2.5, cz + d / 2 - 2.5),
+                     (w / 2 - 2.5, cz + d / 2 - 2.5)]:
+        tops[(tx, tz)] = L.tower(tx, tz, height=5.5)
+    hq = L.building(0, 52, 14, 10, height=3.6, color="concrete_dark", doors=[("s", -3), ("e", 2)],
+                    windows=[("s", 2), ("s", 5), ("w", 0), ("n", -3), ("n", 3)], stairs=("w", 0))
+    L.building(-14, 38, 8, 12, height=3.0, color="concrete", doors=[("e", -3), ("e", 3)], windows=[("w", 0)])
+    L.building(15, 38, 8, 10, height=3.0, color="concrete", doors=[("w", 0)], windows=[("e", -2), ("e", 2)])
+    L.sandbags(-5, 24, yaw=0, length=3.5, curve=-0.5)
+    L.sandbags(5, 24, yaw=0, length=3.5, curve=-0.5)
+    L.sandbags(0, 34, yaw=0, length=4, curve=0.5)
+    L.container(-15, 57, yaw=0)
+    L.container(16, 57, yaw=10, color="olive")
+    L.wreck(7, 44, yaw=60, kind="truck")
+    L.crates(-6, 42, yaw=15)
+    L.barrels(-19, 50, 3)
+    L.crates(18, 48, yaw=-20)
+    L.barrier(0, 20, length=6)
+    L.wreck(-14, 12, yaw=20)
+    L.crates(10, 10, yaw=-30)
+    L.scatter("pine", 20, (-60, -60, 60, 20), avoid=[(0, 0, 9), (0, 16, 8)], size=1.0)
+    L.scatter("pine", 10, (-60, 20, 60, 62), avoid=[(0, 46, 30)], size=1.0)
+    L.scatter("rock", 8, (-60, -60, 60, 20), avoid=[(0, 0, 9)])
+    towers = list(tops.items())
+    for i, ((tx, tz), top) in enumerate(towers):
+        L.terrorist(tx, tz, yaw=180, y=top, route=[(tx, tz)], variant=i)
+    L.terrorist(-3, 29, yaw=180, route=[(-3, 29), (3, 30)], detector=12, variant=0)
+    L.terrorist(3, 29, yaw=180, alert="FOLLOWER", route=[(3, 29)], detector=12, variant=1)
+    L.terrorist(0, 52, yaw=180, y=hq, route=[(0, 52), (4, 54)], variant=2)
+    L.terrorist(-20, 30, yaw=0, start="WALKER", route=[(-20, 30), (-20, 60), (20, 61), (20, 31)], variant=3)
+    L.terrorist(8, 38, yaw=200, start="WALKER", alert="FOLLOWER", route=[(8, 38), (-8, 46), (10, 48)], random=True, variant=0)
+    L.terrorist(-11, 59, yaw=180, alerted=True, alert="FOLLOWER", route=[(-11, 59)], variant=1)
+    L.terrorist(10, 59, yaw=180, alerted=True, route=[(10, 59), (4, 59)], variant=2)
+    L.terrorist(0, 43, yaw=180, alert="FOLLOWER", route=[(0, 43)], variant=3)
+    return L, brief("Storm the headquarters at night: 8 terrorists hold the compound, its towers and its roof.", 600, 8)
+
+
+ALL = [level01, level02, level03, level04, level05, level06, level07, level08, level09, level10]
