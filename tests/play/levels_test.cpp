@@ -85,7 +85,9 @@ class ShippedLevels : public cdtest::GameSession, public ::testing::WithParamInt
     std::string path;
     for (float height : {1.2f, 1.6f}) {
       Vec3 d = target.transform.position() + Vec3{0, height, 0} - eye;
-      auto hit = physics().raycast(eye, d.normalized(), d.length() + 1);
+      // From just outside the shooter's own body.
+      Vec3 from = eye + d.normalized() * 0.6f;
+      auto hit = physics().raycast(from, d.normalized(), d.length() + 1);
       if (!hit || !hit->object) return "nothing";
       path.clear();
       for (cd::Object* o = hit->object; o; o = o->parent()) {

@@ -46,11 +46,11 @@ TEST_F(CombatByDriver, TheStickWalksThePadLooksAndCoverStopsThePlayer) {
   pointer("up", 1040, 340, 2);
   EXPECT_EQ(get("/FPS Player/FPS Camera:CameraLook.aimingAllowed"), false);
 
-  // Cover3 of this level stands across the way: walking into it stops short of it.
+  // A stretch of the farm's yard fence stands across the way: walking into it stops short of it.
   ok({{"do", "set"}, {"path", "/FPS Player/FPS Camera:CameraLook.yaw"}, {"value", 0}});
-  cd::Json cover = get("/Levels/Level2/Cover3.position");
-  teleport(cover[0].get<double>(), 1, 0);
-  double coverNear = cover[2].get<double>() - 0.75;
+  cd::Json cover = get("/Levels/Level2/Cover/LowWall2.position");
+  teleport(cover[0].get<double>(), cover[1].get<double>() + 2, cover[2].get<double>() - 5);
+  double coverNear = cover[2].get<double>() - 0.2;
   seconds(3);
   EXPECT_LT(at("/FPS Player", 2), coverNear - 0.35);
   EXPECT_GT(at("/FPS Player", 2), coverNear - 0.6) << "walked up to it";
