@@ -2,6 +2,7 @@
 
 #include "platform/engine/type_info.h"
 #include "platform/render/render_components.h"
+#include "platform/render/scenery_look.h"
 
 namespace cd {
 
@@ -10,6 +11,8 @@ void registerRenderTypes() {
   registerComponent<Light>("Light");
   registerComponent<RenderSettings>("RenderSettings");
   registerComponent<MeshRenderer>("MeshRenderer");
+  registerComponent<TerrainRenderer>("TerrainRenderer");
+  registerComponent<Sky>("Sky");
 }
 
 }  // namespace cd

@@ -4,9 +4,6 @@
 
 namespace cd {
 
-CD_COMPONENT(TerrainRenderer);
-CD_COMPONENT(Sky);
-
 void TerrainRenderer::reflect(TypeBuilder<TerrainRenderer>& t) {
   t.field("color", &TerrainRenderer::color)
       .field("steepColor", &TerrainRenderer::steepColor)
