@@ -1,6 +1,5 @@
 // The shipped gameplay scene played through the driver as a player plays it: pointer drags on
 // the real stick and look pad, the real buttons.
-#include "platform/fps/test_receiver.h"
 #include "platform/physics/colliders.h"
 #include "support/game_session.h"
 
@@ -74,28 +73,29 @@ TEST_F(CombatByDriver, ARealSwipeOnTheLookPadTakesTheTutorialsFirstStep) {
   EXPECT_EQ(get("/Canvas/Controls/FireBtn.active"), true);
 }
 
-// Until the terrorists can be hurt, a stand-in hit zone is put on one of the level's figures.
+// The farm's first guard, shot in the chest from twelve metres.
 TEST_F(CombatByDriver, ShootReloadZoomWithTheRifleAndThrowAGrenadeWithTheRealButtons) {
   store("SniperRifle", 1);
   store("Grenades", 1);
   startLevel(1);
   seconds(3.2);  // the store's weapons are handed over
-  cd::Object* figure = engine->findByPath("/Levels/Level2/Terrorist1");
+  const std::string guard = "/Levels/Level2/Terrorists/Terrorist1:TerroristAI";
+  const std::string inside = "/Levels/Level2/Terrorists/Terrorist3:TerroristAI";
+  cd::Object* figure = engine->findByPath("/Levels/Level2/Terrorists/Terrorist1");
   ASSERT_NE(figure, nullptr);
-  cd::registerComponent<kittest::TestReceiver>("TestReceiver");
-  auto& zone = engine->addComponent<kittest::TestReceiver>(*figure);
-  auto& body = engine->addComponent<cd::CapsuleCollider>(*figure);
-  body.radius = 0.5f;
   cd::Vec3 at = figure->transform.position();
-  teleport(at.x, 1, at.z - 12);
+  teleport(at.x, at.y + 1, at.z - 12);
   set("/FPS Player/FPS Camera:CameraLook.yaw", 0);
+  set("/FPS Player/FPS Camera:CameraLook.pitch", -2);  // under the head
   seconds(0.5);
 
   EXPECT_EQ(get("/Canvas/HUD/Gun/Bullets:Text.text"), "12/48");
+  double health = get(guard + ".Health").get<double>();
   click("/Canvas/Controls/FireBtn");
-  ASSERT_EQ(zone.hits.size(), 1u) << "the pistol's shot lands";
-  EXPECT_FLOAT_EQ(zone.hits[0].damage, get("/FPS Player/FPS Camera/FPS Weapons/Pistol:FpsWeapon.damage").get<float>());
-  EXPECT_GE(zone.alerts, 1);
+  EXPECT_NEAR(get(guard + ".Health").get<double>(),
+              health - get("/FPS Player/FPS Camera/FPS Weapons/Pistol:FpsWeapon.damage").get<double>(), 1e-3)
+      << "the pistol's shot lands in the body";
+  EXPECT_EQ(get(guard + ".isAlerted"), true);
   EXPECT_EQ(get("/Canvas/HUD/Gun/Bullets:Text.text"), "11/48");
   EXPECT_EQ(ok({{"do", "call"}, {"path", "ImpactMarks.inUse"}, {"args", Json::array()}}), 1) << "a bullet hole";
 
@@ -116,11 +116,11 @@ TEST_F(CombatByDriver, ShootReloadZoomWithTheRifleAndThrowAGrenadeWithTheRealBut
   seconds(1);
   EXPECT_NEAR(get("/FPS Player/FPS Camera:Camera.fieldOfView").get<double>(), 60, 0.2);
 
-  int alerts = zone.alerts;
+  EXPECT_EQ(get(inside + ".isAlerted"), false) << "the man in the house heard nothing yet";
   set("/FPS Player/FPS Camera:CameraLook.yaw", 90);  // throw it off to the side
   frames(2);
   click("/Canvas/Controls/GrenadeSlot/GrenadeBtn");
   EXPECT_EQ(get("/Canvas/HUD/Gun/Grenades:Text.text"), "4");
   seconds(3.5);
-  EXPECT_GT(zone.alerts, alerts) << "the blast was heard";
+  EXPECT_EQ(get(inside + ".isAlerted"), true) << "the blast was heard";
 }

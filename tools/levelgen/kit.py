@@ -78,6 +78,7 @@ class Level:
         self.seed = seed
         self.start = None
         self.terrorists = []   # the placement data; emitted as objects in build()
+        self.crew = None       # which looks of the fighter this level's men wear
         self.notes = {}
         self.clear = []        # (points, width): roads and paths that scattered trees and rocks keep off
         self._rand = seed * 2654435761 % 4294967296 or 1

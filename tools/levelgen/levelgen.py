@@ -9,6 +9,7 @@ assets/prefabs/GameData.json are rewritten to match. Python 3 and its standard l
 Running it twice gives the same files."""
 
 import json
+import math
 import os
 import sys
 
@@ -21,8 +22,9 @@ from kit import r3  # noqa: E402
 
 ASSETS = os.path.normpath(os.path.join(HERE, "..", "..", "assets"))
 
-# The looks of a terrorist stand-in, by variant: shirt colours, so that a group is not a row of clones.
-VARIANTS = [[0.25, 0.22, 0.18], [0.3, 0.33, 0.22], [0.36, 0.3, 0.24], [0.2, 0.22, 0.26]]
+# The five looks of the fighter; a level's crew draws on a few of them, so that a group is not a
+# row of clones.
+LOOKS = ["Terrorist", "TerroristDesert", "TerroristUrban", "TerroristGuard", "TerroristLeader"]
 
 
 def route_points(level, t):
@@ -32,18 +34,38 @@ def route_points(level, t):
     return pts
 
 
+def toughness(level):
+    """Later levels shoot faster and harder."""
+    n = level.number - 1
+    return {"FireRate": round(0.6 - 0.03 * n, 3), "PlayerDamageApply": round(2.0 + 0.17 * n, 2)}
+
+
 def terrorist_object(level, i, t):
     name = "Terrorist%d" % (i + 1)
     y = level.y(t["x"], t["z"]) if t["y"] is None else t["y"]
-    shirt = VARIANTS[t["variant"] % len(VARIANTS)]
-    o = {"name": name, "tag": "terrorist", "position": r3([t["x"], y, t["z"]]), "rotation": [0, t["yaw"], 0],
-         "children": [
-             {"name": "Body", "position": [0, 0.9, 0], "scale": [0.6, 0.9, 0.6],
-              "components": [{"type": "MeshRenderer", "primitive": "Capsule", "color": shirt + [1]},
-                             {"type": "CapsuleCollider"}]},
-             {"name": "Head", "position": [0, 1.75, 0], "scale": [0.3, 0.3, 0.3],
-              "components": [{"type": "MeshRenderer", "primitive": "Sphere", "color": [0.55, 0.42, 0.32, 1]}]}]}
-    return o
+    crew = level.crew or LOOKS
+    ai = {"_StartBehave": t["start"], "_AlertBehave": t["alert"], "isRandom": t["random"],
+          "canAlertOther": t["alerted"], "wayPoints": "/Level%02d/Routes/Route%d" % (level.number, i + 1)}
+    ai.update(toughness(level))
+    if t["alert"] == "FOLLOWER":
+        ai["ShootingDistance"] = t["shooting_distance"] or 10
+    if t["start"] == "WALKER":
+        ai["StayTime"] = 4
+    return {"name": name, "prefab": crew[t["variant"] % len(crew)], "position": r3([t["x"], y, t["z"]]),
+            "rotation": [0, t["yaw"], 0], "set": {"TerroristAI": ai}}
+
+
+def detector_object(level, i, t):
+    """A trigger across the approach: from the player's landing point, the fighter hears them
+    coming `detector` metres before they reach him."""
+    size = t["detector"]
+    dx, dz = -t["x"], -t["z"]
+    d = max(1e-6, (dx * dx + dz * dz) ** 0.5)
+    x, z = t["x"] + dx / d * size, t["z"] + dz / d * size
+    yaw = math.degrees(math.atan2(dx, dz))
+    return {"name": "Approach%d" % (i + 1), "position": r3([x, level.y(x, z) + 1.5, z]), "rotation": [0, round(yaw, 1), 0],
+            "components": [{"type": "BoxCollider", "isTrigger": True, "size": [size * 1.6, 4, 3]},
+                           {"type": "PlayerDetector", "_parent": "/Level%02d/Terrorists/Terrorist%d:TerroristAI" % (level.number, i + 1)}]}
 
 
 def route_object(level, i, t):
@@ -61,6 +83,8 @@ def build(level, origin):
             children.append({"name": group, "children": level.groups[group]})
     children.append({"name": "Terrorists", "children": [terrorist_object(level, i, t) for i, t in enumerate(level.terrorists)]})
     children.append({"name": "Routes", "children": [route_object(level, i, t) for i, t in enumerate(level.terrorists)]})
+    children.append({"name": "Approaches", "children": [detector_object(level, i, t) for i, t in enumerate(level.terrorists)
+                                                         if t["detector"]]})
     return {"name": "Level%02d" % level.number, "position": r3([origin[0], 0, origin[1]]), "children": children}
 
 

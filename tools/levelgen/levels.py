@@ -25,6 +25,7 @@ def level01():
     land.waves(0.7, 40, seed=1).rim(14)
     land.pad(6, 46, 8, 7)
     L = Level(1, "Valley Road", land, "morning", seed=11)
+    L.crew = ["Terrorist", "TerroristDesert"]
     L.ground(GRASS, low=[0.5, 0.46, 0.34], low_below=-3.2)
     L.player_start(0, 0, 0)
     L.shack(6, 46, yaw=10, door=("s", 0.5))
@@ -50,6 +51,7 @@ def level02():
     land = Land(half=85, play=62).waves(1.6, 55, seed=2).hill(-45, -10, 30, 8).hill(35, 75, 30, 10).rim(12)
     land.pad(0, 42, 36, 28, blend=8)
     L = Level(2, "Farmhouse", land, "midday", seed=22)
+    L.crew = ["Terrorist", "TerroristGuard", "TerroristDesert"]
     L.ground([0.42, 0.5, 0.26], steep="rock")
     L.player_start(0, 0, 0)
     top = L.building(-5, 46, 10, 8, height=3.0, color="plaster", doors=[("s", -2), ("n", 1)],
@@ -83,6 +85,7 @@ def level03():
     land.valley([(0, -90), (0, 90)], 12, 11).waves(0.8, 35, seed=3).rim(10)
     land.pad(0, 34, 14, 16, blend=16)
     L = Level(3, "Ridge Checkpoint", land, "afternoon", seed=33)
+    L.crew = ["TerroristDesert", "Terrorist", "TerroristLeader"]
     L.ground(DRY_GRASS, low=DUST, low_below=1.5)
     L.player_start(0, 0, 0)
     L.keep_clear([(0, -62), (0, 62)], 10)
@@ -113,6 +116,7 @@ def level04():
     land.riverbed(river, 9, 3.4, bank=5).rim(12)
     land.pad(-8, 50, 8, 7).pad(14, 54, 8, 7)
     L = Level(4, "River Crossing", land, "dusk", seed=44)
+    L.crew = ["TerroristGuard", "Terrorist", "TerroristUrban"]
     L.ground(GRASS, low=[0.45, 0.4, 0.3], low_below=-1.8)
     L.water(river, 9, -2.9)
     L.player_start(0, 0, 0)
@@ -151,6 +155,7 @@ def level05():
     land.pad(0, 0, 8, 8, blend=4)
     land.pad(-22, 75, 11, 11, blend=6).pad(26, 79, 11, 11, blend=6).pad(4, 68, 9, 9, blend=6)
     L = Level(5, "Cliff Lookouts", land, "morning", seed=55)
+    L.crew = ["TerroristDesert", "TerroristLeader"]
     L.ground(DRY_GRASS, steep="rock_red", low=DUST, low_below=-3)
     L.player_start(0, 1, 0)
     L.sandbags(0, 4, yaw=0, length=4, curve=-0.6)
@@ -177,6 +182,7 @@ def level06():
     land.ridge([(40, -90), (34, 0), (42, 90)], 20, 18).valley([(0, -90), (0, 90)], 30, 2).waves(0.6, 30, seed=6).rim(6)
     land.pad(0, 48, 40, 26, blend=6)
     L = Level(6, "Canyon Depot", land, "overcast", seed=66)
+    L.crew = ["TerroristDesert", "TerroristGuard", "Terrorist"]
     L.ground(DUST, steep="rock_red", steep_above=28)
     L.player_start(0, 0, 0)
     L.building(-9, 54, 12, 8, height=4.0, color="concrete", doors=[("s", 2), ("e", 0)], windows=[("s", -3)], parapet=0.5)
@@ -209,6 +215,7 @@ def level07():
     land = Land(half=85, play=62).waves(1.2, 40, seed=7).hill(-35, 70, 28, 10).hill(40, 10, 24, 8).rim(14)
     land.pad(0, 42, 34, 28, blend=7).pad(-22, 10, 14, 14, blend=5)
     L = Level(7, "Hostage Camp", land, "dusk", seed=77)
+    L.crew = ["TerroristGuard", "Terrorist", "TerroristLeader"]
     L.ground(FOREST)
     L.player_start(0, 0, 0)
     L.building(0, 52, 6, 5, height=2.8, color="timber", doors=[("s", 0)], windows=[("e", 0)], parapet=0)
@@ -242,6 +249,7 @@ def level08():
     land = Land(half=85, play=62).waves(0.9, 50, seed=8).hill(50, 60, 30, 12).hill(-50, -30, 30, 8).rim(12)
     land.pad(0, 44, 56, 46, blend=8)
     L = Level(8, "Village Streets", land, "evening", seed=88)
+    L.crew = ["TerroristUrban", "Terrorist", "TerroristLeader"]
     L.ground(DUST, low=[0.55, 0.47, 0.35], low_below=-100)
     L.player_start(0, 0, 0)
     houses = [(-14, 30, 8, 7, "plaster", [("e", 0)], [("s", 0), ("n", 0)]),
@@ -285,6 +293,7 @@ def level09():
     land = Land(half=100, play=82).hill(0, -2, 20, 9).waves(0.7, 45, seed=9).hill(-60, 90, 30, 12).rim(10)
     land.pad(0, 0, 12, 12, blend=5).pad(0, 64, 76, 30, blend=8)
     L = Level(9, "Convoy Overwatch", land, "dawn", seed=99)
+    L.crew = ["TerroristUrban", "TerroristDesert"]
     L.ground(GRASS, low=DUST, low_below=-100)
     perch = L.building(0, 0, 8, 8, height=5.0, color="concrete", doors=[("s", 0)], windows=[("n", -2), ("n", 2)],
                        parapet=0.7)
@@ -315,6 +324,7 @@ def level10():
     land = Land(half=85, play=62).waves(1.0, 45, seed=10).hill(-48, -20, 24, 9).hill(50, 70, 26, 11).rim(12)
     land.pad(0, 44, 56, 42, blend=8)
     L = Level(10, "Headquarters", land, "night", seed=1010)
+    L.crew = ["TerroristGuard", "TerroristUrban", "TerroristLeader"]
     L.ground([0.3, 0.36, 0.22], low=MUD, low_below=-100)
     L.player_start(0, 0, 0)
     cx, cz, w, d = 0, 44, 48, 36
