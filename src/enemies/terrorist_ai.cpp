@@ -5,6 +5,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/fps/fps_player.h"
+#include "platform/indicator/off_screen_indicator.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/store/settings_store.h"
 #include "play/gameplay_controller.h"
@@ -45,6 +46,7 @@ void TerroristAI::onStart() {
   gameplayController = engine().findObjectOfType<GameplayController>();
   Audios = getComponent<cd::AudioSource>();
   if (canAlertOther) setAlert();
+  if (auto* arrows = engine().findObjectOfType<cd::OffScreenIndicator>()) arrows->registerTarget(&object(), 0);
   Mykills = 0;
 }
 
@@ -312,6 +314,7 @@ void TerroristAI::ApplyDamage(float _dmg, cd::Vec3 _dir, std::string _hittedOn) 
 }
 
 void TerroristAI::OnDead(cd::Vec3) {
+  if (auto* arrows = engine().findObjectOfType<cd::OffScreenIndicator>()) arrows->unregisterTarget(&object());
   if (GameManager* referee = GameManager::instance.get()) referee->updateTerroristKills();
   startSequence(rewardOnEnimiDead());
   giveReward = true;

@@ -72,10 +72,13 @@ void HorseRide::reflect(cd::TypeBuilder<HorseRide>& t) {
       .op("Jump", &HorseRide::Jump);
 }
 
-HorseController* HorseSteering::horse() { return engine().findObjectOfType<HorseController>(); }
+HorseController* HorseSteering::horse() {
+  if (!riding_) riding_ = engine().findObjectOfType<HorseController>();
+  return riding_.get();
+}
 
 void HorseSteering::onUpdate() {
-  HorseController* controller = horse();
+  HorseController* controller = riding_.get();
   if (!controller || !controller->HorseControlls || !controller->HorseControlls->activeInHierarchy()) return;
   cd::Animator* legs = controller->HorseModel ? controller->HorseModel->getComponent<cd::Animator>() : nullptr;
   if (!legs) return;

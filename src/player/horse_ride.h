@@ -47,7 +47,9 @@ class HorseSteering : public cd::Component {
   static void reflect(cd::TypeBuilder<HorseSteering>& t);
 
  private:
+  // The horse being ridden, found when the rider gets on: nothing is looked up while on foot.
   class HorseController* horse();
+  cd::Ref<class HorseController> riding_;
   bool run_ = false, back_ = false, left_ = false, right_ = false;
 };
 

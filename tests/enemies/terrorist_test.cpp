@@ -2,6 +2,7 @@
 
 #include "enemies/enemy_scene.h"
 #include "platform/anim/animator.h"
+#include "platform/indicator/off_screen_indicator.h"
 
 using namespace enemytest;
 
@@ -53,6 +54,19 @@ TEST_F(Terrorists, HitZonesDealTheirDamageAlertInTheSameCallAndDeathIsReportedOn
       EXPECT_EQ(engine->findByPath("/T"), nullptr);  // removed 2 s after the death
     }
   }
+}
+
+TEST_F(Terrorists, AnEdgeArrowPointsAtEachLivingTerroristWhenTheLevelHasArrows) {
+  addPlayer({0, 0, -10});
+  add({{"name", "Arrows"}, {"components", {{{"type", "OffScreenIndicator"}}}}});
+  add(terrorist("A", {-3, 0, 5}));
+  add(terrorist("B", {3, 0, 5}));
+  start();
+  auto& arrows = *at("/Arrows").getComponent<cd::OffScreenIndicator>();
+  EXPECT_EQ(arrows.targetCount(), 2);
+  zone("A", "Head").ApplyDamage(1, {});
+  EXPECT_FALSE(arrows.isRegistered(at("/A")));
+  EXPECT_TRUE(arrows.isRegistered(at("/B")));
 }
 
 TEST_F(Terrorists, ABulletOrBlastNearbyAlertsAndTwoDeathsInOneFrameCountTwiceButRewardOnce) {
