@@ -104,6 +104,9 @@ def main():
         write_json(os.path.join(out, "Level%02d.json" % number), build(level, levels.DROP_ZONES[number - 1]))
         catalogue.append(brief)
         print("Level%02d  %-22s %3d terrorists, target %d" % (number, level.title, len(level.terrorists), brief["target"]))
+        # Pieces the gameplay scene places in the level itself, because they point at its controls.
+        for what, (x, z) in sorted(level.notes.items()):
+            print("         %s at %s" % (what, r3([x, level.y(x, z), z])))
     path = os.path.join(ASSETS, "prefabs", "GameData.json")
     with open(path, encoding="utf-8") as f:
         data = json.load(f)

@@ -229,7 +229,8 @@ def level07():
     L.low_wall(-6, 28, yaw=10, length=4, color="timber")
     L.wreck(14, 24, yaw=130)
     # The landing zone the rescue helicopter comes down on.
-    L.box("Ground", "Helipad", -22, L.y(-22, 10) - 0.15, 10, [9, 0.25, 9], PALETTE["helipad"], nav=False)
+    # The landing zone the rescue helicopter waits on (the gameplay scene puts the helicopter there).
+    L.box("Ground", "Helipad", -22, L.y(-22, 10) - 0.2, 10, [11, 0.25, 11], PALETTE["helipad"], collide=False)
     L.scatter("pine", 40, (-60, -60, 60, 62), avoid=[(0, 0, 9), (0, 42, 19), (-22, 10, 10), (0, 20, 8)], size=1.1)
     L.scatter("rock", 8, (-60, -60, 60, 60), avoid=[(0, 0, 9), (0, 42, 19)])
     L.terrorist(-1, 34, yaw=180, route=[(-1, 34), (5, 34)], detector=12, variant=0)
@@ -240,7 +241,8 @@ def level07():
     L.terrorist(18, 52, yaw=270, start="WALKER", alert="FOLLOWER", route=[(18, 52), (-16, 54), (-18, 28)], random=True,
                 variant=1)
     L.terrorist(-4, 57, yaw=180, alerted=True, route=[(-4, 57), (6, 56)], variant=2)
-    L.notes["hostage"] = (0, 52)
+    L.notes["escort"] = (0, 52)
+    L.notes["extraction"] = (-22, 10)
     return L, brief("Free the hostage from the forest camp: kill 6 terrorists, then lead him to the helicopter.", 400, 6)
 
 

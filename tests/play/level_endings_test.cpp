@@ -1,0 +1,88 @@
+// The two levels with a ride or a rescue in them, played through the driver in the shipped scene:
+// the hostage of the forest camp follows the player to the helicopter, which flies him out; the
+// canyon's horse carries the player up the canyon floor and sets him down there.
+#include <gtest/gtest.h>
+
+#include "platform/anim/animator.h"
+#include "platform/engine/engine.h"
+#include "platform/nav/nav_mesh.h"
+#include "support/game_session.h"
+
+namespace {
+
+using cd::Vec3;
+
+struct LevelEndings : cdtest::GameSession {
+  void SetUp() override {
+    GameSession::SetUp();
+    engine->system<cd::NavMesh>()->cache().setDirectory({});
+  }
+  void play(int level) {
+    store("TotalLevels", 10);
+    store("SelectedLevel", level);
+    load("Gameplay");
+    click("/Canvas/LevelObjective/Start");
+  }
+  Vec3 position(const std::string& path) { return engine->findByPath(path)->transform.position(); }
+  cd::Animator& animator(const std::string& path) { return *engine->findByPath(path)->getComponent<cd::Animator>(); }
+  void teleport(Vec3 p) { ok({{"do", "call"}, {"path", "/FPS Player:FpsWalker.teleport"}, {"args", {{p.x, p.y, p.z}}}}); }
+  bool onNavmesh(Vec3 feet) {
+    auto hit = engine->system<cd::NavMesh>()->samplePosition(feet, 0.8f);
+    return hit && std::abs(hit->position.y - feet.y) < 0.8f;
+  }
+};
+
+TEST_F(LevelEndings, TheHostageFollowsThePlayerToTheHelicopterAndIsFlownOut) {
+  play(6);
+  const std::string level = "/Levels/Level7";
+  ASSERT_TRUE(engine->findByPath(level + "/Escort"));
+  Vec3 hostage = position(level + "/Escort");
+  EXPECT_GT(hostage.z - position("/FPS Player").z, 40) << "he is held in the camp, across the clearing";
+
+  // The player waits by the helicopter's door; the hostage makes his way out of the hut and
+  // across the camp to him.
+  Vec3 zone = position(level + "/Extraction/StopZone");
+  Vec3 door = position(level + "/Extraction");
+  teleport(zone + (door - zone) * 0.35f + Vec3{0, 0.5f, 0});
+  cd::Animator& helicopter = animator(level + "/Extraction");
+  int waited = 0;
+  while (!helicopter.getBool("flyNow") && waited < 60) {
+    seconds(1);
+    ++waited;
+  }
+  ASSERT_TRUE(helicopter.getBool("flyNow")) << "the hostage never reached the helicopter; he stands at "
+                                            << position(level + "/Escort").x << ", " << position(level + "/Escort").z;
+  EXPECT_GT(waited, 8) << "fifty metres take a while";
+  EXPECT_TRUE(engine->findByPath(level + "/Extraction/Airframe/Passenger")->activeInHierarchy());
+  EXPECT_TRUE(engine->findByPath(level + "/Extraction/HelicopterCamera")->activeInHierarchy());
+}
+
+TEST_F(LevelEndings, TheCanyonHorseCarriesThePlayerUpTheCanyon) {
+  play(5);
+  const std::string horse = "/Levels/Level6/Horse";
+  ASSERT_TRUE(engine->findByPath(horse));
+  Vec3 start = position(horse);
+  teleport(position(horse + "/PlayerPosition") + Vec3{0, 0.5f, 0});
+  seconds(0.5);
+  ASSERT_EQ(get("/Canvas/RideBtn.active"), true) << "standing by the horse offers the ride";
+  click("/Canvas/RideBtn");
+  ASSERT_EQ(get("/Canvas/HorseControls.active"), true);
+
+  ok({{"do", "press"}, {"path", "/Canvas/HorseControls/Run"}});
+  seconds(2);
+  ok({{"do", "release"}, {"path", "/Canvas/HorseControls/Run"}});
+  seconds(0.5);
+  Vec3 end = position(horse);
+  EXPECT_GT(end.z - start.z, 10) << "a gallop up the canyon floor";
+  EXPECT_NEAR(end.y, start.y, 3.0f) << "on the ground, not through it or above it";
+
+  click("/Canvas/HorseControls/Dismount");
+  seconds(1);
+  EXPECT_EQ(get("/Canvas/HorseControls.active"), false);
+  // The player's body now lives under its holder; it is found by name.
+  Vec3 feet = engine->findByName("FPS Player")->transform.position() - Vec3{0, 0.9f, 0};
+  EXPECT_GT(feet.z - start.z, 8) << "set down where the ride ended";
+  EXPECT_TRUE(onNavmesh(feet)) << "on walkable ground at " << feet.x << ", " << feet.y << ", " << feet.z;
+}
+
+}  // namespace
