@@ -129,6 +129,12 @@ void DriverListener::accept() {
       if (errno == EINTR || errno == ECONNABORTED) continue;
       return;  // nobody else waiting (or a transient failure: the next frame tries again)
     }
+    // A client may close and the next connect within one serve (a reply goes out while the serve
+    // runs): whether the connected one has gone is asked again before the newcomer is refused.
+    if (client_ && flush() && client_) {
+      readClient();
+      runLines();
+    }
     if (client_) {
       Log::warning("Driver: refused a second client from " + peerName(from) + "; " + client_->peer +
                    " is connected");

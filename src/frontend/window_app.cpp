@@ -157,9 +157,12 @@ int run(Engine& engine, const WindowOptions& options, DriverLink* link) {
     if (ui && dw > 0 && dh > 0) ui->setScreenSize(dw, dh);
 
     if (link && link->listener) {
+      // The game plays on real time; the frames of a command (frames, wait, until, click) ran on
+      // the driver's clock, and the time they took is not played again.
+      const auto framesBefore = engine.time().frameCount;
       link->listener->serve();
+      if (engine.time().frameCount != framesBefore) last = Clock::now();
       if (engine.services().quitRequested()) return 0;
-      last = Clock::now();
     } else if (link) {
       // Every command that has come in, before the frame, so a reply describes what was just done.
       while (auto line = link->reader->next()) {

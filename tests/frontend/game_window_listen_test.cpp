@@ -91,7 +91,13 @@ TEST(GameWindowListen, AClientAttachesDrivesAndScreenshotsTheRunningWindow) {
   }
   // The first client has gone; the window still runs and takes the next.
   Connection again(port);
-  EXPECT_EQ(again.ask({{"do", "get"}, {"path", "scene.name"}}).value("value", std::string()), "MainMenu");
+  Json sceneReply = again.ask({{"do", "get"}, {"path", "scene.name"}});
+  EXPECT_EQ(sceneReply.value("value", std::string()), "MainMenu") << sceneReply;
+  // Between commands the game plays on real time, as it does for a player.
+  double before = again.ask({{"do", "get"}, {"path", "time.realtime"}}).value("value", 0.0);
+  usleep(600 * 1000);
+  double after = again.ask({{"do", "get"}, {"path", "time.realtime"}}).value("value", 0.0);
+  EXPECT_GT(after - before, 0.4);
 
   kill(pid, SIGTERM);  // closes the window as a close button would
   int status = -1;
