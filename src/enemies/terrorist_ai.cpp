@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/engine/engine.h"
 #include "platform/fps/fps_player.h"
@@ -119,7 +120,7 @@ void TerroristAI::doShoot(bool canShoot) {
   }
 }
 
-cd::Vec3 TerroristAI::getRandomPoint(float radius) {
+std::optional<cd::Vec3> TerroristAI::groundNearPlayer(float radius) {
   cd::Random& random = engine().random();
   cd::Vec3 inside;
   do {
@@ -128,9 +129,21 @@ cd::Vec3 TerroristAI::getRandomPoint(float radius) {
   cd::Vec3 around = (PlayerTarget ? PlayerTarget->transform.position() : transform().position()) + inside * radius;
   if (auto* nav = engine().system<cd::NavMesh>(); nav && nav->ensureBaked())
     if (auto found = nav->samplePosition(around, radius, kWalkable)) return found->position;
-  // No ground near the player: keep heading where the agent already was going.
+  return std::nullopt;
+}
+
+cd::Vec3 TerroristAI::getRandomPoint(float radius) {
+  if (auto point = groundNearPlayer(radius)) return *point;
   cd::NavMeshAgent* a = agent.get();
   return a ? a->destination() : transform().position();
+}
+
+void TerroristAI::relocateNearPlayer(float radius) {
+  // No ground near the player (on a roof, in the air): keep heading where the agent was going.
+  auto point = groundNearPlayer(radius);
+  if (!point) return;
+  tempPose = *point;
+  headFor(tempPose);
 }
 
 void TerroristAI::headFor(cd::Vec3 point) {
@@ -170,10 +183,7 @@ void TerroristAI::setAlert() {
   cd::Object* player = findPlayer();
   if (!player) return;
   PlayerTarget = player;
-  if (_AlertBehave == AlertBehave::FOLLOWER) {
-    tempPose = getRandomPoint(5);
-    headFor(tempPose);
-  }
+  if (_AlertBehave == AlertBehave::FOLLOWER) relocateNearPlayer(5);
 }
 
 bool TerroristAI::fireStep(float dt) {
@@ -249,8 +259,7 @@ void TerroristAI::onUpdate() {
     cd::Object* player = findPlayer();
     if (!player) return;
     PlayerTarget = player;
-    tempPose = getRandomPoint(5);
-    headFor(tempPose);
+    relocateNearPlayer(5);
     return;
   }
 
@@ -282,10 +291,7 @@ void TerroristAI::onUpdate() {
       if (remaining >= kDetour) {
         doRun();
         doShoot(false);
-        if (a && !sameSpot(a->destination(), tempPose)) {
-          tempPose = getRandomPoint(2);
-          headFor(tempPose);
-        }
+        if (a && !sameSpot(a->destination(), tempPose)) relocateNearPlayer(2);
         return;
       }
       shootTimer += dt;
@@ -294,8 +300,7 @@ void TerroristAI::onUpdate() {
         return;
       }
       shootTimer = 0;
-      tempPose = getRandomPoint(2);
-      headFor(tempPose);
+      relocateNearPlayer(2);
       return;
     }
   }

@@ -4,6 +4,7 @@
 // once alerted it hunts the player for good: it runs between its waypoints or straight at the
 // player, stops to shoot whenever it holds position, and reports its death to the referee and
 // the heads-up counters. Its hit zones (Damage) bring it the hits.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,10 @@ class TerroristAI : public cd::Component {
   void blendTo(float target, float dt);
   void turnModelToward(cd::Vec3 direction, float dt);
   void nextWaypoint();
+  // A point of the navmesh near the player, if there is ground there.
+  std::optional<cd::Vec3> groundNearPlayer(float radius);
+  // tempPose becomes such a point and the agent heads for it; without one nothing changes.
+  void relocateNearPlayer(float radius);
   // Sends the agent somewhere new, unless it is already heading there.
   void headFor(cd::Vec3 point);
   cd::Object* findPlayer();

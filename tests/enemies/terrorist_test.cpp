@@ -246,6 +246,34 @@ TEST_F(Terrorists, AFollowerInTheOpenClosesInThenHoldsAndShoots) {
   EXPECT_LT(player().hitPoints, 100);
 }
 
+TEST_F(Terrorists, ATerroristShotDeadOnTheRunFallsWhereHeWasHit) {
+  addPlayer({0, 0, -20});
+  add(terrorist("T", {0, 0, 20}, {{"_AlertBehave", "FOLLOWER"}, {"canAlertOther", true}}));
+  start();
+  seconds(3);
+  ASSERT_GT(ai("T").StateID, 1.5f);  // running at the player
+  zone("T", "Head").ApplyDamage(1, {});
+  seconds(0.3);
+  cd::Vec3 fell = at("/T").transform.position();
+  seconds(1.5);
+  EXPECT_LT(cd::Vec3::distance(fell, at("/T").transform.position()), 0.3f);
+}
+
+TEST_F(Terrorists, APlayerFarOffTheNavmeshLeavesTheFollowersDestinationAsItWas) {
+  addPlayer({0, 0, 200});  // far beyond the yard's ground
+  add(terrorist("T", {0, 0, 0}, {{"_AlertBehave", "FOLLOWER"}}));
+  add({{"name", "Stray"}, {"tag", "Body"}, {"components", {{{"type", "SphereCollider"}}, {{"type", "Damage"}}}}});
+  start();
+  cd::Vec3 before = ai("T").agent->destination();
+  ai("T").setAlert();  // picks a point near the player, and finds no ground there
+  EXPECT_EQ(ai("T").PlayerTarget.get(), &at("/Player"));
+  EXPECT_EQ(ai("T").agent->destination(), before);
+  EXPECT_EQ(ai("T").tempPose, cd::Vec3{});
+  // A hit zone with no terrorist above it takes hits and hears bullets without effect.
+  at("/Stray").getComponent<Damage>()->ApplyDamage(50, {});
+  at("/Stray").getComponent<Damage>()->setAlerted();
+}
+
 TEST_F(Terrorists, TheDetectorAlertsItsTerroristOnceAndOnlyForThePlayer) {
   addPlayer({0, 0, -30});
   add({{"name", "Crate"}, {"position", {0, 1, -30}},
