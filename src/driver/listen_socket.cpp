@@ -33,6 +33,12 @@ std::string peerName(const sockaddr_in& a) {
   return std::string(host) + ":" + std::to_string(ntohs(a.sin_port));
 }
 
+// A reply can quote what the client sent, bytes that are not UTF-8 included; they go out as
+// U+FFFD rather than making the reply fail to write.
+std::string replyLine(const Json& reply) {
+  return reply.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
 bool skippable(const std::string& line) {
   auto first = line.find_first_not_of(" \t");
   return first == std::string::npos || line[first] == '#';
@@ -154,7 +160,7 @@ void DriverListener::accept() {
 
 void DriverListener::refuse(int fd) {
   // One line, so that a client reading replies sees why; a fresh socket's buffer takes it whole.
-  std::string line = Json{{"ok", false}, {"error", kBusy}}.dump() + "\n";
+  std::string line = replyLine(Json{{"ok", false}, {"error", kBusy}});
   [[maybe_unused]] ssize_t sent = send(fd, line.data(), line.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
   // Closing a socket with unread input resets it, and a reset can reach the client before the
   // line does; so the refused socket is only half closed, and whatever the client still sends is
@@ -207,7 +213,7 @@ void DriverListener::runLines() {
     start = end + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (skippable(line)) continue;
-    c.out += c.driver->executeLine(line).dump() + "\n";
+    c.out += replyLine(c.driver->executeLine(line));
     if (c.driver->quitRequested()) c.closing = true;  // ends this connection, not the game
     // Written at once, so that the client has it before the next frame runs.
     if (!flush()) break;
@@ -215,11 +221,9 @@ void DriverListener::runLines() {
   if (!client_) return;
   c.in.erase(0, start);
   if (!c.closing && c.in.size() > kMaxLine && c.in.find('\n') == std::string::npos) {
-    c.out += Json{{"ok", false},
-                  {"error", "a command line longer than " + std::to_string(kMaxLine) +
-                                " bytes without a line break; closing the connection"}}
-                 .dump() +
-             "\n";
+    c.out += replyLine({{"ok", false},
+                        {"error", "a command line longer than " + std::to_string(kMaxLine) +
+                                      " bytes without a line break; closing the connection"}});
     c.in.clear();
     c.closing = true;
   }

@@ -124,10 +124,13 @@ TEST_F(ListenFixture, SpeaksTheDriverProtocolLineForLine) {
   EXPECT_EQ(Json::parse(reply(fd)), Json::parse(R"({"ok":true,"value":1})"));
   EXPECT_GE(count.value("value", 0), 4);
 
-  // A malformed line is an error reply and the connection carries on.
-  Json bad = ask(fd, "{not json");
-  EXPECT_EQ(bad.value("ok", true), false);
-  EXPECT_NE(bad.value("error", std::string()).find("not a JSON object"), std::string::npos);
+  // A malformed line is an error reply and the connection carries on; bytes that are not UTF-8,
+  // quoted back in the error, come back replaced.
+  for (const char* line : {"{not json", "\xff\xfe{\"do\""}) {
+    Json bad = ask(fd, line);
+    EXPECT_EQ(bad.value("ok", true), false) << line;
+    EXPECT_NE(bad.value("error", std::string()).find("not a JSON object"), std::string::npos) << bad;
+  }
   EXPECT_EQ(ask(fd, R"({"do":"fly"})").value("error", std::string()), "unknown command \"fly\"");
   EXPECT_EQ(ask(fd, R"({"do":"get","path":"scene.index"})").value("value", -1), 0);
 
