@@ -1,9 +1,14 @@
 // Loading a level: a scene file of 5,000 objects read from disk, built, its fields and references
 // resolved, and made live. The biggest level we plan has about this many objects, and loading it
 // must not be felt as a stall after the loading screen's last frame.
-// Budget: under 50 ms for the whole load.
+// Budget: 30 ms for the whole load and 20 allocations an object. Each phase is timed in the same
+// run, beside bare parses of the same file (simdjson alone, and nlohmann's parser as it was used
+// before), so that the builder's share can be read off against what parsing alone costs.
 #include <benchmark/benchmark.h>
+#include <simdjson.h>
 #include <stdlib.h>
+
+#include <chrono>
 
 #include <filesystem>
 #include <fstream>
@@ -12,8 +17,12 @@
 #include <system_error>
 #include <vector>
 
+#include "bench_game.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/json_doc.h"
 #include "platform/engine/scene_loader.h"
+#include "platform/engine/scene_manager.h"
+#include "platform/engine/text_file.h"
 #include "platform/engine/time.h"
 #include "platform/engine/type_info.h"
 
@@ -147,32 +156,50 @@ class BenchDir {
   fs::path path_;
 };
 
-void BM_LoadScene5000(benchmark::State& state) {
-  registerBenchTypes();
+// The benchmark scene on disk for the whole run.
+struct SceneFile {
   BenchDir dir;
   fs::path file = dir.path() / "generated.json";
-  {
-    std::ofstream out(file);
-    out << generatedScene().dump(1);
-  }
+  SceneFile() { std::ofstream(file) << generatedScene().dump(1); }
+};
+const SceneFile& sceneFile() {
+  static const SceneFile f;
+  return f;
+}
+
+double msSince(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
+void BM_LoadScene5000(benchmark::State& state) {
+  registerBenchTypes();
+  const fs::path& file = sceneFile().file;
   auto clock = std::make_shared<ManualClock>();
   EngineOptions options;
   options.clock = clock;
-  options.assetRoot = dir.path();
+  options.assetRoot = sceneFile().dir.path();
   Engine engine(std::move(options));
 
   uint64_t allocations = 0;
   size_t objects = 0;
+  double parseMs = 0, buildMs = 0, liveMs = 0;
   for (auto _ : state) {
     uint64_t before = benchAllocationCount();
+    auto t0 = std::chrono::steady_clock::now();
     auto builder = SceneBuilder::fromFile(engine.assets(), file, "Generated", -1);
+    parseMs += msSince(t0);
+    auto t1 = std::chrono::steady_clock::now();
     builder->finish();
     if (!builder->ok()) {
       state.SkipWithError(builder->errors().front().c_str());
       break;
     }
-    engine.replaceActiveScene(builder->takeScene());
+    auto scene = builder->takeScene();
     builder.reset();
+    buildMs += msSince(t1);
+    auto t2 = std::chrono::steady_clock::now();
+    engine.replaceActiveScene(std::move(scene));
+    liveMs += msSince(t2);
     allocations += benchAllocationCount() - before;
 
     // Unloading is not part of the load: clear the stage untimed.
@@ -181,11 +208,71 @@ void BM_LoadScene5000(benchmark::State& state) {
     engine.replaceActiveScene(std::make_unique<Scene>("Empty", -1));
     state.ResumeTiming();
   }
+  double n = static_cast<double>(state.iterations());
   state.counters["objects"] = static_cast<double>(objects);
-  state.counters["allocs_per_object"] =
-      static_cast<double>(allocations) / static_cast<double>(state.iterations()) / kObjects;
+  state.counters["allocs_per_object"] = static_cast<double>(allocations) / n / kObjects;
   state.counters["file_kib"] = static_cast<double>(fs::file_size(file)) / 1024.0;
+  state.counters["read_parse_ms"] = parseMs / n;
+  state.counters["build_ms"] = buildMs / n;
+  state.counters["live_ms"] = liveMs / n;
 }
 BENCHMARK(BM_LoadScene5000)->Unit(benchmark::kMillisecond);
+
+// Bare parses of the same file from disk, each with nothing built from it.
+void BM_Scene5000ParseSimdjson(benchmark::State& state) {
+  simdjson::dom::parser parser;
+  for (auto _ : state) {
+    auto text = simdjson::padded_string::load(sceneFile().file.string());
+    simdjson::dom::element root;
+    if (text.error() || parser.parse(text.value_unsafe()).get(root)) return state.SkipWithError("simdjson refused the file");
+    benchmark::DoNotOptimize(root);
+  }
+}
+BENCHMARK(BM_Scene5000ParseSimdjson)->Unit(benchmark::kMillisecond);
+
+void BM_Scene5000ParseNlohmann(benchmark::State& state) {
+  for (auto _ : state) {
+    std::ifstream in(sceneFile().file);
+    Json doc = Json::parse(in);
+    benchmark::DoNotOptimize(doc);
+  }
+}
+BENCHMARK(BM_Scene5000ParseNlohmann)->Unit(benchmark::kMillisecond);
+
+// The loader's own first phase: the file into the tree the builder reads.
+void BM_Scene5000ParseToTree(benchmark::State& state) {
+  uint64_t allocations = 0;
+  for (auto _ : state) {
+    uint64_t before = benchAllocationCount();
+    std::string text, error;
+    JsonDoc doc;
+    if (!readTextFile(sceneFile().file, text, error) || !doc.parse(text, error)) return state.SkipWithError(error.c_str());
+    benchmark::DoNotOptimize(doc);
+    allocations += benchAllocationCount() - before;
+  }
+  state.counters["allocs"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Scene5000ParseToTree)->Unit(benchmark::kMillisecond);
+
+// What a level author waits for: `commando validate` over every scene of the build list.
+// Budget: 100 ms.
+void BM_ValidateShippedScenes(benchmark::State& state) {
+  size_t files = 0;
+  for (auto _ : state) {
+    // A fresh engine each time, so that prefabs are read from disk as in one run of validate.
+    state.PauseTiming();
+    auto engine = benchGame();
+    state.ResumeTiming();
+    if (!engine) return state.SkipWithError("no engine");
+    files = 0;
+    for (const auto& e : engine->scenes().buildList()) {
+      auto errors = validateFile(engine->assets(), engine->assets().root() / e.file);
+      if (!errors.empty()) return state.SkipWithError(errors.front().c_str());
+      ++files;
+    }
+  }
+  state.counters["files"] = static_cast<double>(files);
+}
+BENCHMARK(BM_ValidateShippedScenes)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -301,7 +301,7 @@ bool ValuePath::set(std::string_view path, const Json& value, std::string& error
     }
     case PathTarget::Kind::Value: {
       ValueReader& r = engine_.liveReader();
-      t->type->read(*t->type, t->value, value, r);
+      readJson(*t->type, t->value, value, r);
       if (r.failed()) {
         error = std::string(path) + ": " + r.errors.front();
         return false;

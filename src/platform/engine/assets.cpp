@@ -4,6 +4,8 @@
 #include <fstream>
 #include <map>
 
+#include "platform/engine/text_file.h"
+
 namespace cd {
 
 namespace {
@@ -30,14 +32,20 @@ void registerPrefabAssetKind() {
   AssetDB::registerKind(AssetKind{
       "prefab", "prefabs", {".json"},
       [](const std::filesystem::path& file, std::string& error) -> std::unique_ptr<AssetBase> {
-        std::ifstream in(file);
-        auto doc = nlohmann::json::parse(in, nullptr, false);
-        if (doc.is_discarded() || !doc.is_object()) {
+        auto p = std::make_unique<Prefab>();
+        std::string text;
+        if (!readTextFile(file, text, error)) {
+          error = file.string() + ": " + error;
+          return nullptr;
+        }
+        if (!p->doc.parse(text, error)) {
+          error = file.string() + ": not valid JSON: " + error;
+          return nullptr;
+        }
+        if (!p->doc.root().isObject()) {
           error = file.string() + ": a prefab file is one JSON object";
           return nullptr;
         }
-        auto p = std::make_unique<Prefab>();
-        p->root = std::move(doc);
         return p;
       },
       nullptr});

@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/json_doc.h"
+
 namespace cd {
 
 class AssetBase {
@@ -78,7 +80,7 @@ std::filesystem::path defaultAssetRoot();
 class Prefab : public AssetBase {
  public:
   static constexpr const char* kAssetKind = "prefab";
-  nlohmann::json root;  // one object
+  JsonDoc doc;  // its root is one object
 };
 
 // The "prefab" asset kind (prefab files under prefabs/); called from the engine folder's

@@ -396,7 +396,7 @@ void Engine::replaceActiveScene(std::unique_ptr<Scene> scene) {
 
 Object* Engine::instantiate(const Prefab& prefab, Vec3 position, Quat rotation, Object* parent) {
   std::vector<std::string> errors;
-  auto tree = buildObjectTree(assets_, prefab.file.string(), prefab.root, errors);
+  auto tree = buildObjectTree(assets_, prefab.file.string(), prefab.doc.root(), errors);
   if (!tree) {
     for (auto& e : errors) Log::error(e);
     return nullptr;
@@ -409,9 +409,9 @@ Object* Engine::instantiate(const Prefab& prefab, Vec3 position, Quat rotation, 
 }
 
 Object* Engine::instantiate(const Object& templ, Vec3 position, Quat rotation, Object* parent) {
-  Json doc = serializeTree(templ);
+  JsonDoc doc = JsonDoc::fromJson(serializeTree(templ));
   std::vector<std::string> errors;
-  auto tree = buildObjectTree(assets_, "copy of " + templ.path(), doc, errors, true);
+  auto tree = buildObjectTree(assets_, "copy of " + templ.path(), doc.root(), errors, true);
   if (!tree) {
     for (auto& e : errors) Log::error(e);
     return nullptr;

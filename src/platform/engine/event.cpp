@@ -8,29 +8,29 @@ namespace cd {
 namespace detail {
 
 // [{"target": "/Canvas/Menu:UIManager", "call": "SelectLevel", "args": [2]}, …]
-void readBindings(std::vector<EventBinding>& out, const Json& j, ValueReader& r, bool valueEvent) {
+void readBindings(std::vector<EventBinding>& out, JsonView j, ValueReader& r, bool valueEvent) {
   out.clear();
-  if (!j.is_array()) return r.error("expected a list of bindings {\"target\", \"call\", \"args\"}");
+  if (!j.isArray()) return r.error("expected a list of bindings {\"target\", \"call\", \"args\"}");
   std::string outer = r.context;
-  for (size_t i = 0; i < j.size(); ++i) {
-    r.context = outer + "[" + std::to_string(i) + "]";
-    const Json& b = j[i];
-    if (!b.is_object() || !b.contains("target") || !b["target"].is_string() || !b.contains("call") ||
-        !b["call"].is_string()) {
+  size_t i = 0;
+  for (JsonView b : j) {
+    r.context = outer + "[" + std::to_string(i++) + "]";
+    JsonView targetText = b.find("target"), call = b.find("call");
+    if (!b.isObject() || !targetText.isString() || !call.isString()) {
       r.error("a binding needs \"target\" (an object path, optionally :Type) and \"call\"");
       continue;
     }
-    for (auto& [key, v] : b.items())
-      if (key != "target" && key != "call" && key != "args") r.error("unknown binding key \"" + key + "\"");
-    std::string path = b["target"].get<std::string>(), typeName;
-    if (auto colon = path.rfind(':'); colon != std::string::npos) {
+    for (auto [key, v] : b.items())
+      if (key != "target" && key != "call" && key != "args") r.error("unknown binding key \"" + std::string(key) + "\"");
+    std::string_view path = targetText.asString(), typeName;
+    if (auto colon = path.rfind(':'); colon != std::string_view::npos) {
       typeName = path.substr(colon + 1);
       path = path.substr(0, colon);
     }
-    std::string method = b["call"].get<std::string>();
+    std::string_view method = call.asString();
     Object* o = r.findObject(path);
     if (!o) {
-      r.error("no object at \"" + path + "\"");
+      r.error("no object at \"" + std::string(path) + "\"");
       continue;
     }
     Component* target = nullptr;
@@ -44,16 +44,16 @@ void readBindings(std::vector<EventBinding>& out, const Json& j, ValueReader& r,
       }
     }
     if (!op) {
-      r.error("\"" + b["target"].get<std::string>() + "\" has no operation \"" + method + "\"");
+      r.error("\"" + std::string(targetText.asString()) + "\" has no operation \"" + std::string(method) + "\"");
       continue;
     }
     EventBinding binding{target, op, {}, false};
-    if (auto a = b.find("args"); a != b.end()) {
-      if (!a->is_array()) {
+    if (JsonView a = b.find("args")) {
+      if (!a.isArray()) {
         r.error("\"args\" must be a list");
         continue;
       }
-      binding.args = a->get<std::vector<Json>>();
+      for (JsonView arg : a) binding.args.push_back(arg.toJson());
     }
     if (valueEvent && binding.args.empty() && op->args.size() == 1) {
       binding.passesValue = true;

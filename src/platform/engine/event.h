@@ -20,7 +20,7 @@ struct EventBinding {
 };
 
 namespace detail {
-void readBindings(std::vector<EventBinding>& out, const Json& j, ValueReader& r, bool valueEvent);
+void readBindings(std::vector<EventBinding>& out, JsonView j, ValueReader& r, bool valueEvent);
 Json writeBindings(const std::vector<EventBinding>& bindings, ValueWriter& w);
 void callBinding(const EventBinding& b, const Json* value);
 }  // namespace detail
@@ -38,7 +38,7 @@ class Event {
   std::vector<EventBinding>& bindings() { return bindings_; }
 
   Json toJson(ValueWriter& w) const { return detail::writeBindings(bindings_, w); }
-  void fromJson(const Json& j, ValueReader& r) { detail::readBindings(bindings_, j, r, false); }
+  void fromJson(JsonView j, ValueReader& r) { detail::readBindings(bindings_, j, r, false); }
 
  private:
   std::vector<EventBinding> bindings_;
@@ -56,7 +56,7 @@ class ValueEvent {
   const std::vector<EventBinding>& bindings() const { return bindings_; }
 
   Json toJson(ValueWriter& w) const { return detail::writeBindings(bindings_, w); }
-  void fromJson(const Json& j, ValueReader& r) { detail::readBindings(bindings_, j, r, true); }
+  void fromJson(JsonView j, ValueReader& r) { detail::readBindings(bindings_, j, r, true); }
 
  private:
   std::vector<EventBinding> bindings_;

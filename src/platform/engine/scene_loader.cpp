@@ -1,8 +1,6 @@
 #include "platform/engine/scene_loader.h"
 
-#include <fstream>
-#include <set>
-#include <sstream>
+#include <algorithm>
 
 #include "platform/engine/assets.h"
 #include "platform/engine/object.h"
@@ -12,11 +10,15 @@ namespace cd {
 
 namespace {
 
-const std::set<std::string, std::less<>> kObjectKeys = {
-    "name", "tag", "active", "position", "rotation", "scale", "components", "children", "prefab", "set"};
+// Caps on what one file may make, prefab copies included: deeper trees overflow the recursive
+// walks over live objects, and a few small prefabs copying each other can ask for millions.
+constexpr int kMaxObjectDepth = 128;
+constexpr size_t kMaxObjects = 100000;
 
-// Where a path from "/" starts: the roots of the scene, or the root of one prefab copy.
+// Where a path from "/" starts: the roots of the scene, or the root of one prefab copy. The
+// scope also names the file its objects come from, for messages.
 struct Scope {
+  std::string file;
   std::vector<std::pair<std::string, Object*>> roots;
   Object* find(std::string_view path) const {
     if (path.empty() || path[0] != '/') return nullptr;
@@ -30,12 +32,29 @@ struct Scope {
     }
     return nullptr;
   }
+  // The path of an object as its file writes it: up to the scope's root, under the root's name
+  // in the file (a prefab copy's root keeps the prefab's own name here). Unnamed objects show "?".
+  std::string pathOf(const Object* o) const {
+    std::vector<std::string_view> names;
+    for (; o; o = o->parent()) {
+      auto root = std::find_if(roots.begin(), roots.end(), [o](const auto& r) { return r.second == o; });
+      if (root != roots.end()) {
+        names.push_back(root->first);
+        break;
+      }
+      names.push_back(o->name);
+    }
+    std::string path;
+    for (auto n = names.rbegin(); n != names.rend(); ++n) path.append("/").append(n->empty() ? "?" : *n);
+    return path;
+  }
 };
 
 class ScopeReader : public ValueReader {
  public:
-  ScopeReader(AssetDB& assets, const Scope& scope, bool handles) : assets_(assets), scope_(scope), handles_(handles) {}
-  Object* findObject(std::string_view path) override { return scope_.find(path); }
+  ScopeReader(AssetDB& assets, const Scope& scope, bool handles) : assets_(assets), scope_(&scope), handles_(handles) {}
+  void setScope(const Scope& scope) { scope_ = &scope; }
+  Object* findObject(std::string_view path) override { return scope_->find(path); }
   AssetBase* findAsset(std::string_view kind, std::string_view name, std::string& error) override {
     return assets_.find(kind, name, error);
   }
@@ -43,36 +62,46 @@ class ScopeReader : public ValueReader {
 
  private:
   AssetDB& assets_;
-  const Scope& scope_;
+  const Scope* scope_;
   bool handles_;
 };
 
-// Caps on what one file may make, prefab copies included: deeper trees overflow the recursive
-// walks over live objects, and a few small prefabs copying each other can ask for millions.
-constexpr int kMaxObjectDepth = 128;
-constexpr size_t kMaxObjects = 100000;
-
-// The "name" of an object, or empty when it has none or it is not a string.
-std::string nameOf(const Json& j) {
-  if (!j.is_object()) return {};
-  auto it = j.find("name");
-  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-bool readVec3(const Json& j, Vec3& out) {
-  if (!j.is_array() || j.size() != 3) return false;
-  for (const auto& e : j)
-    if (!e.is_number()) return false;
-  out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+bool readVec3(JsonView j, Vec3& out) {
+  if (!j.isArray() || j.size() != 3) return false;
+  float f[3];
+  int i = 0;
+  for (JsonView e : j) {
+    auto v = e.asFloat();
+    if (!v) return false;
+    f[i++] = *v;
+  }
+  out = {f[0], f[1], f[2]};
   return true;
 }
+
+// The keys of one object, found in one pass over it.
+struct ObjectKeys {
+  JsonView name, tag, active, position, rotation, scale, components, children, prefab, set;
+  JsonView* slot(std::string_view key) {
+    switch (key.size()) {
+      case 3: return key == "tag" ? &tag : key == "set" ? &set : nullptr;
+      case 4: return key == "name" ? &name : nullptr;
+      case 5: return key == "scale" ? &scale : nullptr;
+      case 6: return key == "active" ? &active : key == "prefab" ? &prefab : nullptr;
+      case 8: return key == "position" ? &position : key == "rotation" ? &rotation : key == "children" ? &children : nullptr;
+      case 10: return key == "components" ? &components : nullptr;
+      default: return nullptr;
+    }
+  }
+};
 
 }  // namespace
 
 struct SceneBuilder::Impl {
   AssetDB& assets;
   std::string file;
-  Json document;
+  JsonDoc document;  // the file's own tree; prefab trees live in their assets
+  JsonView rootJson;
   std::unique_ptr<Scene> scene;
   bool acceptHandles = false;
   // A lone prefab object is built into a holder instead of a scene.
@@ -80,32 +109,26 @@ struct SceneBuilder::Impl {
   std::unique_ptr<Object> single;
 
   struct Node {
-    const Json* json;
-    Object* parent;      // null: a root of the scene
-    Scope* scope;        // where the node's own references resolve
-    std::string path;    // of the parent, for messages
-    bool prefabRoot = false;
-    int depth = 1;       // counted from the scene's roots, through prefab copies
+    JsonView json;
+    Object* parent;  // null: a root of the scene or of a prefab copy
+    Scope* scope;    // where the node's own references resolve
+    int depth;       // counted from the scene's roots, through prefab copies
   };
   struct PendingFields {
     Component* component;
-    const Json* json;
+    JsonView json;
     Scope* scope;
-    std::string where;
   };
   struct PendingOverride {
     Object* object;
-    const Json* json;  // {"Type": {"field": value}}
+    JsonView json;  // {"Type": {"field": value}}
     Scope* scope;
-    std::string where;
   };
   std::vector<Node> stack;
   std::vector<PendingFields> fields;
   std::vector<PendingOverride> overrides;
   size_t nextField = 0, nextOverride = 0;
   std::vector<std::unique_ptr<Scope>> scopes;
-  std::vector<Json> prefabDocs;  // keeps prefab JSON alive while its nodes wait
-  std::vector<std::unique_ptr<Json>> ownedJson;
   size_t totalNodes = 0, builtNodes = 0;
   int prefabDepth = 0;
   bool started = false;
@@ -115,131 +138,115 @@ struct SceneBuilder::Impl {
   bool ownTooMany = false;
   bool* tooMany = &ownTooMany;
 
-  Impl(AssetDB& a, std::string f, Json d) : assets(a), file(std::move(f)), document(std::move(d)) {}
+  Impl(AssetDB& a, std::string f, JsonDoc d) : assets(a), file(std::move(f)), document(std::move(d)) {
+    rootJson = document.root();
+  }
 
-  void error(std::vector<std::string>& errors, const std::string& where, const std::string& message) {
+  Scope* newScope(std::string scopeFile) {
+    scopes.push_back(std::make_unique<Scope>());
+    scopes.back()->file = std::move(scopeFile);
+    return scopes.back().get();
+  }
+
+  static void error(std::vector<std::string>& errors, const std::string& file, const std::string& where,
+                    const std::string& message) {
     errors.push_back(file + ": " + (where.empty() ? "/" : where) + ": " + message);
+  }
+  static std::string where(const Scope& scope, const Object* o, std::string_view typeName = {}) {
+    std::string w = scope.pathOf(o);
+    if (!typeName.empty()) w.append(":").append(typeName);
+    return w;
   }
 
   // Without recursion, and no deeper than the cap: a file may nest as deep as it likes.
-  static size_t countNodes(const Json& root) {
+  static size_t countNodes(JsonView root) {
     size_t n = 0;
-    std::vector<std::pair<const Json*, int>> todo{{&root, 1}};
+    std::vector<std::pair<JsonView, int>> todo{{root, 1}};
     while (!todo.empty() && n <= kMaxObjects) {
       auto [j, depth] = todo.back();
       todo.pop_back();
       ++n;
-      if (!j->is_object() || depth >= kMaxObjectDepth) continue;
-      auto it = j->find("children");
-      if (it != j->end() && it->is_array())
-        for (const auto& c : *it) todo.emplace_back(&c, depth + 1);
+      if (!j.isObject() || depth >= kMaxObjectDepth) continue;
+      for (JsonView c : j.find("children")) todo.emplace_back(c, depth + 1);
     }
     return n;
   }
 
   void begin(std::vector<std::string>& errors) {
     started = true;
-    scopes.push_back(std::make_unique<Scope>());
-    Scope* top = scopes.back().get();
-    const Json* objects = nullptr;
+    Scope* top = newScope(file);
     if (singleObject) {
-      if (!document.is_object()) return error(errors, "", "a prefab is one object");
-      stack.push_back(Node{&document, nullptr, top, "", false});
-      totalNodes = countNodes(document);
+      if (!rootJson.isObject()) return error(errors, file, "", "a prefab is one object");
+      stack.push_back(Node{rootJson, nullptr, top, 1});
+      totalNodes = countNodes(rootJson);
       return;
     }
-    if (!document.is_object()) return error(errors, "", "a scene file is a JSON object with \"objects\"");
-    for (auto& [key, value] : document.items())
-      if (key != "name" && key != "objects") error(errors, "", "unknown scene key \"" + key + "\"");
-    auto it = document.find("objects");
-    if (it == document.end() || !it->is_array()) return error(errors, "", "\"objects\" must be a list");
-    objects = &*it;
-    for (auto n = objects->rbegin(); n != objects->rend(); ++n) stack.push_back(Node{&*n, nullptr, top, "", false});
-    for (const auto& n : *objects) totalNodes += countNodes(n);
+    if (!rootJson.isObject()) return error(errors, file, "", "a scene file is a JSON object with \"objects\"");
+    for (auto [key, value] : rootJson.items())
+      if (key != "name" && key != "objects") error(errors, file, "", "unknown scene key \"" + std::string(key) + "\"");
+    JsonView objects = rootJson.find("objects");
+    if (!objects.isArray()) return error(errors, file, "", "\"objects\" must be a list");
+    for (JsonView n : objects) {
+      stack.push_back(Node{n, nullptr, top, 1});
+      totalNodes += countNodes(n);
+    }
+    std::reverse(stack.begin(), stack.end());
   }
 
   // Builds one object (and queues its children); prefab copies are built whole.
   void buildNode(const Node& node, std::vector<std::string>& errors) {
-    const Json& j = *node.json;
+    JsonView j = node.json;
+    Scope& scope = *node.scope;
     ++builtNodes;
     if (*tooMany) return;
-    if (!j.is_object()) return error(errors, node.path, "an object must be a JSON object");
-    std::string name = nameOf(j);
-    std::string path = node.path + "/" + (name.empty() ? "?" : name);
-    if (auto n = j.find("name"); n != j.end() && !n->is_string()) error(errors, path, "\"name\" must be a string");
+    if (!j.isObject()) return error(errors, scope.file, where(scope, node.parent), "an object must be a JSON object");
+    ObjectKeys keys;
+    std::vector<std::string_view> unknown;
+    for (auto it = j.begin(), e = j.end(); it != e; ++it) {
+      if (JsonView* slot = keys.slot(it.key())) *slot = *it;
+      else unknown.push_back(it.key());
+    }
+    std::string name(keys.name.asString());
+    // Messages about an object that is not made yet name it under its parent.
+    auto pathHere = [&] { return where(scope, node.parent) + "/" + (name.empty() ? "?" : name); };
+    if (keys.name && !keys.name.isString()) error(errors, scope.file, pathHere(), "\"name\" must be a string");
+    for (std::string_view key : unknown) error(errors, scope.file, pathHere(), "unknown object key \"" + std::string(key) + "\"");
     if (node.depth > kMaxObjectDepth) {
       stack.clear();
-      return error(errors, path, "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+      return error(errors, scope.file, pathHere(), "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
     }
     if (++*made > kMaxObjects) {
       *tooMany = true;
       stack.clear();
-      return error(errors, path, "the file makes more than " + std::to_string(kMaxObjects) +
-                                     " objects (prefab copies included)");
+      return error(errors, scope.file, pathHere(),
+                   "the file makes more than " + std::to_string(kMaxObjects) + " objects (prefab copies included)");
     }
-    for (auto& [key, value] : j.items())
-      if (!kObjectKeys.count(key)) error(errors, path, "unknown object key \"" + key + "\"");
 
     std::unique_ptr<Object> copy;
-    std::string scopeName = name;
-    if (auto pf = j.find("prefab"); pf != j.end()) {
-      if (!pf->is_string()) return error(errors, path, "\"prefab\" must be a prefab name");
+    if (keys.prefab) {
+      if (!keys.prefab.isString()) return error(errors, scope.file, pathHere(), "\"prefab\" must be a prefab name");
       std::string why;
-      auto* prefab = dynamic_cast<Prefab*>(assets.find("prefab", pf->get<std::string>(), why));
-      if (!prefab) return error(errors, path, "prefab: " + why);
+      auto* prefab = dynamic_cast<Prefab*>(assets.find("prefab", keys.prefab.asString(), why));
+      if (!prefab) return error(errors, scope.file, pathHere(), "prefab: " + why);
       if (++prefabDepth > 16) {
         --prefabDepth;
-        return error(errors, path, "prefabs nest too deep (a prefab that contains itself?)");
+        return error(errors, scope.file, pathHere(), "prefabs nest too deep (a prefab that contains itself?)");
       }
       // The copy gets its own scope: its references resolve inside it.
-      scopes.push_back(std::make_unique<Scope>());
-      Scope* inner = scopes.back().get();
-      std::string innerName = nameOf(prefab->root);
-      copy = buildTree(prefab->root, inner, prefab->file.string(), node.depth, errors);
+      Scope* inner = newScope(prefab->file.string());
+      JsonView prefabRoot = prefab->doc.root();
+      copy = buildTree(prefabRoot, inner, node.depth, errors);
       --prefabDepth;
       if (!copy) return;
-      inner->roots.push_back({innerName, copy.get()});
+      inner->roots.push_back({std::string(prefabRoot.find("name").asString()), copy.get()});
       if (name.empty()) name = copy->name;
-      scopeName = name;
-      path = node.path + "/" + name;
       copy->name = name;
     } else {
-      copy = std::make_unique<Object>(name);
+      copy = std::make_unique<Object>(std::move(name));
     }
 
     Object* obj = copy.get();
-    if (auto t = j.find("tag"); t != j.end()) {
-      if (!t->is_string()) error(errors, path, "\"tag\" must be a string");
-      else obj->tag = t->get<std::string>();
-    }
-    if (auto a = j.find("active"); a != j.end()) {
-      if (!a->is_boolean()) error(errors, path, "\"active\" must be true or false");
-      else obj->setActive(a->get<bool>());
-    }
-    Vec3 v;
-    if (auto p = j.find("position"); p != j.end()) {
-      if (!readVec3(*p, v)) error(errors, path, "\"position\" must be [x, y, z]");
-      else obj->transform.localPosition = v;
-    }
-    if (auto r = j.find("rotation"); r != j.end()) {
-      if (!readVec3(*r, v)) error(errors, path, "\"rotation\" must be [x, y, z] in degrees");
-      else obj->transform.localRotation = Quat::euler(v);
-    }
-    if (auto s = j.find("scale"); s != j.end()) {
-      if (!readVec3(*s, v)) error(errors, path, "\"scale\" must be [x, y, z]");
-      else obj->transform.localScale = v;
-    }
-    if (auto c = j.find("components"); c != j.end()) {
-      if (!c->is_array()) error(errors, path, "\"components\" must be a list");
-      else
-        for (const auto& cj : *c) addComponentFrom(*obj, cj, node.scope, path, errors);
-    }
-    if (auto o = j.find("set"); o != j.end()) {
-      if (!o->is_object()) error(errors, path, "\"set\" must map component types to fields");
-      else overrides.push_back(PendingOverride{obj, &*o, node.scope, path});
-    }
-
-    // Attach, then queue the children (in order) under the new object.
+    // Attach first, so that every later message can name the object by its path.
     if (node.parent) {
       node.parent->adoptChild(std::move(copy));
     } else if (singleObject) {
@@ -247,25 +254,58 @@ struct SceneBuilder::Impl {
     } else {
       scene->addRoot(std::move(copy));
     }
-    if (!node.parent) node.scope->roots.push_back({scopeName, obj});
-    if (auto ch = j.find("children"); ch != j.end()) {
-      if (!ch->is_array()) return error(errors, path, "\"children\" must be a list");
-      for (auto n = ch->rbegin(); n != ch->rend(); ++n)
-        stack.push_back(Node{&*n, obj, node.scope, path, false, node.depth + 1});
+    if (!node.parent) scope.roots.push_back({obj->name, obj});
+
+    if (keys.tag) {
+      if (!keys.tag.isString()) error(errors, scope.file, where(scope, obj), "\"tag\" must be a string");
+      else obj->tag.assign(keys.tag.asString());
+    }
+    if (keys.active) {
+      if (!keys.active.isBool()) error(errors, scope.file, where(scope, obj), "\"active\" must be true or false");
+      else obj->setActive(keys.active.asBool());
+    }
+    Vec3 v;
+    if (keys.position) {
+      if (!readVec3(keys.position, v)) error(errors, scope.file, where(scope, obj), "\"position\" must be [x, y, z]");
+      else obj->transform.localPosition = v;
+    }
+    if (keys.rotation) {
+      if (!readVec3(keys.rotation, v)) error(errors, scope.file, where(scope, obj), "\"rotation\" must be [x, y, z] in degrees");
+      else obj->transform.localRotation = Quat::euler(v);
+    }
+    if (keys.scale) {
+      if (!readVec3(keys.scale, v)) error(errors, scope.file, where(scope, obj), "\"scale\" must be [x, y, z]");
+      else obj->transform.localScale = v;
+    }
+    if (keys.components) {
+      if (!keys.components.isArray()) error(errors, scope.file, where(scope, obj), "\"components\" must be a list");
+      else
+        for (JsonView cj : keys.components) addComponentFrom(*obj, cj, node.scope, errors);
+    }
+    if (keys.set) {
+      if (!keys.set.isObject()) error(errors, scope.file, where(scope, obj), "\"set\" must map component types to fields");
+      else overrides.push_back(PendingOverride{obj, keys.set, node.scope});
+    }
+
+    // Queue the children, in order, under the new object.
+    if (keys.children) {
+      if (!keys.children.isArray()) return error(errors, scope.file, where(scope, obj), "\"children\" must be a list");
+      size_t first = stack.size();
+      for (JsonView c : keys.children) stack.push_back(Node{c, obj, node.scope, node.depth + 1});
+      std::reverse(stack.begin() + static_cast<ptrdiff_t>(first), stack.end());
     }
   }
 
   // A prefab copy, whole, with its own scope.
-  std::unique_ptr<Object> buildTree(const Json& root, Scope* scope, const std::string& prefabFile, int depth,
-                                    std::vector<std::string>& errors) {
-    Impl sub(assets, prefabFile, Json());
+  std::unique_ptr<Object> buildTree(JsonView root, Scope* scope, int depth, std::vector<std::string>& errors) {
+    Impl sub(assets, scope->file, JsonDoc());
     sub.singleObject = true;
     sub.prefabDepth = prefabDepth;
     sub.acceptHandles = acceptHandles;
     sub.started = true;
     sub.made = made;
     sub.tooMany = tooMany;
-    sub.stack.push_back(Node{&root, nullptr, scope, "", false, depth});
+    sub.stack.push_back(Node{root, nullptr, scope, depth});
     while (!sub.stack.empty()) {
       Node n = sub.stack.back();
       sub.stack.pop_back();
@@ -273,58 +313,69 @@ struct SceneBuilder::Impl {
     }
     // The copy's own fields wait with ours, so that the whole tree exists before any reference
     // is resolved; its scopes move over to stay alive.
-    for (auto& f : sub.fields) fields.push_back(std::move(f));
-    for (auto& o : sub.overrides) overrides.push_back(std::move(o));
+    fields.insert(fields.end(), sub.fields.begin(), sub.fields.end());
+    overrides.insert(overrides.end(), sub.overrides.begin(), sub.overrides.end());
     for (auto& s : sub.scopes) scopes.push_back(std::move(s));
+    // The root's name was recorded in the copy's scope when it was made there: drop that entry,
+    // the caller records the root under the prefab's name.
+    std::erase_if(scope->roots, [&](const auto& r) { return r.second == sub.single.get(); });
     return std::move(sub.single);
   }
 
-  void addComponentFrom(Object& obj, const Json& cj, Scope* scope, const std::string& path,
-                        std::vector<std::string>& errors) {
-    if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
-      return error(errors, path, "a component needs a \"type\"");
-    std::string typeName = cj["type"].get<std::string>();
+  void addComponentFrom(Object& obj, JsonView cj, Scope* scope, std::vector<std::string>& errors) {
+    JsonView typeJson = cj.find("type");
+    if (!cj.isObject() || !typeJson.isString())
+      return error(errors, scope->file, where(*scope, &obj), "a component needs a \"type\"");
+    std::string_view typeName = typeJson.asString();
     const TypeInfo* type = TypeRegistry::find(typeName);
-    if (!type || !type->create) return error(errors, path, "unknown component type \"" + typeName + "\"");
+    if (!type || !type->create)
+      return error(errors, scope->file, where(*scope, &obj), "unknown component type \"" + std::string(typeName) + "\"");
     Component& c = obj.addComponent(*type);
-    if (auto e = cj.find("enabled"); e != cj.end()) {
-      if (!e->is_boolean()) error(errors, path + ":" + typeName, "\"enabled\" must be true or false");
-      else c.setEnabled(e->get<bool>());
+    if (JsonView e = cj.find("enabled")) {
+      if (!e.isBool()) error(errors, scope->file, where(*scope, &obj, typeName), "\"enabled\" must be true or false");
+      else c.setEnabled(e.asBool());
     }
-    fields.push_back(PendingFields{&c, &cj, scope, path + ":" + typeName});
+    fields.push_back(PendingFields{&c, cj, scope});
   }
 
-  void applyFields(Component& c, const Json& j, Scope* scope, const std::string& where,
-                   std::vector<std::string>& errors, bool skipReserved) {
-    ScopeReader reader(assets, *scope, acceptHandles);
-    for (auto& [key, value] : j.items()) {
+  // Sets the fields of one component from an object of values; messages name the component as
+  // `path:Type`, computed only when there is something to say.
+  void applyFields(Component& c, JsonView j, Scope* scope, std::vector<std::string>& errors, bool skipReserved,
+                   ScopeReader& reader) {
+    reader.setScope(*scope);
+    reader.errors.clear();
+    std::vector<std::string_view> unknown;
+    for (auto [key, value] : j.items()) {
       if (skipReserved && (key == "type" || key == "enabled")) continue;
-      const FieldInfo* f = nullptr;
-      for (const TypeInfo* t = &c.type(); t && !f; t = t->base()) f = t->field(key);
+      const FieldInfo* f = c.type().field(key);
       if (!f) {
-        error(errors, where, "unknown field \"" + key + "\"");
+        unknown.push_back(key);
         continue;
       }
-      reader.context = key;
+      reader.context.assign(key);
       const ValueType* vt = f->type();
       vt->read(*vt, f->access(&c), value, reader);
     }
-    for (auto& e : reader.errors) error(errors, where, e);
+    if (unknown.empty() && reader.errors.empty()) return;
+    std::string w = where(*scope, &c.object(), c.typeName());
+    for (std::string_view key : unknown) error(errors, scope->file, w, "unknown field \"" + std::string(key) + "\"");
+    for (auto& e : reader.errors) error(errors, scope->file, w, e);
   }
 
-  void applyOverride(const PendingOverride& o, std::vector<std::string>& errors) {
-    for (auto& [typeName, values] : o.json->items()) {
+  void applyOverride(const PendingOverride& o, std::vector<std::string>& errors, ScopeReader& reader) {
+    for (auto [typeName, values] : o.json.items()) {
       const TypeInfo* type = TypeRegistry::find(typeName);
       Component* c = type ? o.object->getComponent(*type) : nullptr;
       if (!c) {
-        error(errors, o.where, "\"set\": the object has no component \"" + typeName + "\"");
+        error(errors, o.scope->file, where(*o.scope, o.object),
+              "\"set\": the object has no component \"" + std::string(typeName) + "\"");
         continue;
       }
-      if (!values.is_object()) {
-        error(errors, o.where + ":" + typeName, "\"set\" values must be an object of fields");
+      if (!values.isObject()) {
+        error(errors, o.scope->file, where(*o.scope, o.object, typeName), "\"set\" values must be an object of fields");
         continue;
       }
-      applyFields(*c, values, o.scope, o.where + ":" + typeName, errors, false);
+      applyFields(*c, values, o.scope, errors, false, reader);
     }
   }
 
@@ -338,22 +389,25 @@ struct SceneBuilder::Impl {
       ++done;
     }
     if (!stack.empty()) return false;
-    while (nextField < fields.size() && done < budget) {
-      auto& f = fields[nextField++];
-      applyFields(*f.component, *f.json, f.scope, f.where, errors, true);
-      ++done;
-    }
-    if (nextField < fields.size()) return false;
-    // Scene overrides of prefab copies come last, so that they win over the prefab's values.
-    while (nextOverride < overrides.size() && done < budget) {
-      applyOverride(overrides[nextOverride++], errors);
-      ++done;
+    if (nextField < fields.size() || nextOverride < overrides.size()) {
+      ScopeReader reader(assets, *scopes.front(), acceptHandles);
+      while (nextField < fields.size() && done < budget) {
+        auto& f = fields[nextField++];
+        applyFields(*f.component, f.json, f.scope, errors, true, reader);
+        ++done;
+      }
+      if (nextField < fields.size()) return false;
+      // Scene overrides of prefab copies come last, so that they win over the prefab's values.
+      while (nextOverride < overrides.size() && done < budget) {
+        applyOverride(overrides[nextOverride++], errors, reader);
+        ++done;
+      }
     }
     return nextOverride >= overrides.size();
   }
 };
 
-SceneBuilder::SceneBuilder(AssetDB& assets, std::string file, Json document, std::string sceneName, int buildIndex)
+SceneBuilder::SceneBuilder(AssetDB& assets, std::string file, JsonDoc document, std::string sceneName, int buildIndex)
     : impl_(std::make_unique<Impl>(assets, std::move(file), std::move(document))) {
   impl_->scene = std::make_unique<Scene>(std::move(sceneName), buildIndex);
   impl_->scene->file = impl_->file;
@@ -361,19 +415,24 @@ SceneBuilder::SceneBuilder(AssetDB& assets, std::string file, Json document, std
 
 SceneBuilder::~SceneBuilder() = default;
 
+namespace {
+// The file's tree, or why there is none: "is a folder, not a file", "not valid JSON: line 3, …".
+bool readDocument(const std::filesystem::path& file, JsonDoc& doc, std::string& error) {
+  std::string text;
+  if (!readTextFile(file, text, error)) return false;
+  if (doc.parse(text, error)) return true;
+  error = "not valid JSON: " + error;
+  return false;
+}
+}  // namespace
+
 std::unique_ptr<SceneBuilder> SceneBuilder::fromFile(AssetDB& assets, const std::filesystem::path& file,
                                                      std::string sceneName, int buildIndex) {
-  std::string text, parseError;
-  Json doc;
-  if (readTextFile(file, text, parseError)) {
-    try {
-      doc = Json::parse(text);
-    } catch (const Json::exception& e) {  // syntax errors and numbers out of range alike
-      parseError = std::string("not valid JSON: ") + e.what();
-    }
-  }
+  JsonDoc doc;
+  std::string parseError;
+  bool parsed = readDocument(file, doc, parseError);
   auto b = std::make_unique<SceneBuilder>(assets, file.string(), std::move(doc), std::move(sceneName), buildIndex);
-  if (!parseError.empty()) {
+  if (!parsed) {
     b->errors_.push_back(file.string() + ": " + parseError);
     b->impl_->started = true;
   }
@@ -397,9 +456,10 @@ std::unique_ptr<Scene> SceneBuilder::takeScene() {
   return std::move(impl_->scene);
 }
 
-std::unique_ptr<Object> buildObjectTree(AssetDB& assets, const std::string& file, const Json& object,
+std::unique_ptr<Object> buildObjectTree(AssetDB& assets, const std::string& file, JsonView object,
                                         std::vector<std::string>& errors, bool acceptHandles) {
-  SceneBuilder::Impl impl(assets, file, object);
+  SceneBuilder::Impl impl(assets, file, JsonDoc());
+  impl.rootJson = object;
   impl.singleObject = true;
   impl.acceptHandles = acceptHandles;
   while (!impl.step(static_cast<size_t>(-1), errors)) {
@@ -409,17 +469,18 @@ std::unique_ptr<Object> buildObjectTree(AssetDB& assets, const std::string& file
 }
 
 std::vector<std::string> validateFile(AssetDB& assets, const std::filesystem::path& file) {
-  auto builder = SceneBuilder::fromFile(assets, file, file.stem().string(), -1);
+  JsonDoc doc;
+  std::string error;
+  if (!readDocument(file, doc, error)) return {file.string() + ": " + error};
   // A prefab file is one object; a scene has "objects".
-  std::string text, ignored;
-  Json peek = readTextFile(file, text, ignored) ? Json::parse(text, nullptr, false) : Json();
-  if (!peek.is_discarded() && peek.is_object() && !peek.contains("objects")) {
-    std::vector<std::string> errors;
-    buildObjectTree(assets, file.string(), peek, errors);
+  std::vector<std::string> errors;
+  if (doc.root().isObject() && !doc.root().find("objects")) {
+    buildObjectTree(assets, file.string(), doc.root(), errors);
     return errors;
   }
-  builder->finish();
-  return builder->errors();
+  SceneBuilder builder(assets, file.string(), std::move(doc), file.stem().string(), -1);
+  builder.finish();
+  return builder.errors();
 }
 
 // ---- writing live objects back as JSON ------------------------------------------------------

@@ -17,7 +17,10 @@ class AssetDB;
 class SceneBuilder {
  public:
   // The document may be a scene ({"name", "objects"}) or a single prefab object.
-  SceneBuilder(AssetDB& assets, std::string file, Json document, std::string sceneName, int buildIndex);
+  SceneBuilder(AssetDB& assets, std::string file, JsonDoc document, std::string sceneName, int buildIndex);
+  // A document made in code (tests, tools).
+  SceneBuilder(AssetDB& assets, std::string file, const Json& document, std::string sceneName, int buildIndex)
+      : SceneBuilder(assets, std::move(file), JsonDoc::fromJson(document), std::move(sceneName), buildIndex) {}
   ~SceneBuilder();
   static std::unique_ptr<SceneBuilder> fromFile(AssetDB& assets, const std::filesystem::path& file,
                                                 std::string sceneName, int buildIndex);
@@ -31,7 +34,7 @@ class SceneBuilder {
   std::unique_ptr<Scene> takeScene();
 
  private:
-  friend std::unique_ptr<Object> buildObjectTree(AssetDB&, const std::string&, const Json&,
+  friend std::unique_ptr<Object> buildObjectTree(AssetDB&, const std::string&, JsonView,
                                                  std::vector<std::string>&, bool);
   struct Impl;
   std::unique_ptr<Impl> impl_;
@@ -40,7 +43,7 @@ class SceneBuilder {
 
 // Builds one object tree from a prefab's JSON (not live). References inside resolve inside the
 // copy; with acceptHandles, a clone of live objects may also point at objects outside it.
-std::unique_ptr<Object> buildObjectTree(AssetDB& assets, const std::string& file, const Json& object,
+std::unique_ptr<Object> buildObjectTree(AssetDB& assets, const std::string& file, JsonView object,
                                         std::vector<std::string>& errors, bool acceptHandles = false);
 
 // Writes a live subtree in the file format. References inside the subtree become paths from its

@@ -85,17 +85,17 @@ bool OpInfo::checkArgs(const std::vector<Json>& values, ValueReader& reader) con
     // Read into scratch storage of the right type through a throwaway record of one value.
     size_t before = reader.errors.size();
     switch (t->kind) {
-      case ValueKind::Bool: { bool v; t->read(*t, &v, values[i], reader); break; }
-      case ValueKind::Int: { int v; t->read(*t, &v, values[i], reader); break; }
-      case ValueKind::Float: { float v; t->read(*t, &v, values[i], reader); break; }
-      case ValueKind::Double: { double v; t->read(*t, &v, values[i], reader); break; }
-      case ValueKind::String: { std::string v; t->read(*t, &v, values[i], reader); break; }
-      case ValueKind::Vec2: { Vec2 v; t->read(*t, &v, values[i], reader); break; }
-      case ValueKind::Vec3: { Vec3 v; t->read(*t, &v, values[i], reader); break; }
-      case ValueKind::Color: { Color v; t->read(*t, &v, values[i], reader); break; }
-      case ValueKind::Enum: { int64_t v = 0; t->read(*t, &v, values[i], reader); break; }
-      case ValueKind::ObjectRef: { Ref<Object> v; t->read(*t, &v, values[i], reader); break; }
-      case ValueKind::ComponentRef: { Ref<Component> v; t->read(*t, &v, values[i], reader); break; }
+      case ValueKind::Bool: { bool v; readJson(*t, &v, values[i], reader); break; }
+      case ValueKind::Int: { int v; readJson(*t, &v, values[i], reader); break; }
+      case ValueKind::Float: { float v; readJson(*t, &v, values[i], reader); break; }
+      case ValueKind::Double: { double v; readJson(*t, &v, values[i], reader); break; }
+      case ValueKind::String: { std::string v; readJson(*t, &v, values[i], reader); break; }
+      case ValueKind::Vec2: { Vec2 v; readJson(*t, &v, values[i], reader); break; }
+      case ValueKind::Vec3: { Vec3 v; readJson(*t, &v, values[i], reader); break; }
+      case ValueKind::Color: { Color v; readJson(*t, &v, values[i], reader); break; }
+      case ValueKind::Enum: { int64_t v = 0; readJson(*t, &v, values[i], reader); break; }
+      case ValueKind::ObjectRef: { Ref<Object> v; readJson(*t, &v, values[i], reader); break; }
+      case ValueKind::ComponentRef: { Ref<Component> v; readJson(*t, &v, values[i], reader); break; }
       default: break;  // other kinds are checked when called
     }
     ok = ok && reader.errors.size() == before;
@@ -137,17 +137,34 @@ std::vector<const TypeInfo*> TypeRegistry::all() {
 namespace detail {
 
 namespace {
-bool numbers(const Json& j, size_t minCount, size_t maxCount) {
-  if (!j.is_array() || j.size() < minCount || j.size() > maxCount) return false;
-  return std::all_of(j.begin(), j.end(), [](const Json& e) { return e.is_number(); });
+bool numbers(JsonView j, size_t minCount, size_t maxCount) {
+  if (!j.isArray() || j.size() < minCount || j.size() > maxCount) return false;
+  for (JsonView e : j)
+    if (!e.isNumber()) return false;
+  return true;
 }
+// Every element of a list of numbers as a float; false (with the error said) when one is too
+// large for a float.
+bool floatsOf(JsonView j, float* out, ValueReader& r) {
+  size_t i = 0;
+  for (JsonView e : j) {
+    auto f = e.asFloat();
+    if (!f) {
+      r.error("element " + std::to_string(i) + " is out of range for a float");
+      return false;
+    }
+    out[i++] = *f;
+  }
+  return true;
+}
+constexpr const char* kIntRange = "integer out of range (-2147483648 to 2147483647)";
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
-bool parseHexColor(const std::string& s, Color& out) {
+bool parseHexColor(std::string_view s, Color& out) {
   if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
   float ch[4] = {1, 1, 1, 1};
   for (size_t i = 0; i * 2 + 1 < s.size(); ++i) {
@@ -165,22 +182,19 @@ ValueType makeBuiltin(ValueKind kind) {
     case ValueKind::Bool:
       t.name = "bool";
       t.write = [](const ValueType&, const void* v, ValueWriter&) { return Json(*static_cast<const bool*>(v)); };
-      t.read = [](const ValueType&, void* v, const Json& j, ValueReader& r) {
-        if (!j.is_boolean()) return r.error("expected true or false");
-        *static_cast<bool*>(v) = j.get<bool>();
+      t.read = [](const ValueType&, void* v, JsonView j, ValueReader& r) {
+        if (!j.isBool()) return r.error("expected true or false");
+        *static_cast<bool*>(v) = j.asBool();
       };
       break;
     case ValueKind::Int:
       t.name = "int";
       t.write = [](const ValueType&, const void* v, ValueWriter&) { return Json(*static_cast<const int*>(v)); };
-      t.read = [](const ValueType&, void* v, const Json& j, ValueReader& r) {
-        if (j.is_number_integer()) {
-          auto n = j.get<int64_t>();
-          if (n < INT32_MIN || n > INT32_MAX) return r.error("integer out of range");
-          *static_cast<int*>(v) = static_cast<int>(n);
-        } else if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>() &&
-                   std::abs(j.get<double>()) < 2147483648.0) {
-          *static_cast<int*>(v) = static_cast<int>(j.get<double>());
+      t.read = [](const ValueType&, void* v, JsonView j, ValueReader& r) {
+        if (auto n = j.asInt()) {
+          *static_cast<int*>(v) = *n;
+        } else if (j.isInteger() || (j.isNumber() && std::floor(j.asDouble()) == j.asDouble())) {
+          r.error(kIntRange);
         } else {
           r.error("expected an integer");
         }
@@ -189,25 +203,27 @@ ValueType makeBuiltin(ValueKind kind) {
     case ValueKind::Float:
       t.name = "float";
       t.write = [](const ValueType&, const void* v, ValueWriter&) { return Json(*static_cast<const float*>(v)); };
-      t.read = [](const ValueType&, void* v, const Json& j, ValueReader& r) {
-        if (!j.is_number()) return r.error("expected a number");
-        *static_cast<float*>(v) = j.get<float>();
+      t.read = [](const ValueType&, void* v, JsonView j, ValueReader& r) {
+        if (!j.isNumber()) return r.error("expected a number");
+        auto f = j.asFloat();
+        if (!f) return r.error("number out of range for a float");
+        *static_cast<float*>(v) = *f;
       };
       break;
     case ValueKind::Double:
       t.name = "double";
       t.write = [](const ValueType&, const void* v, ValueWriter&) { return Json(*static_cast<const double*>(v)); };
-      t.read = [](const ValueType&, void* v, const Json& j, ValueReader& r) {
-        if (!j.is_number()) return r.error("expected a number");
-        *static_cast<double*>(v) = j.get<double>();
+      t.read = [](const ValueType&, void* v, JsonView j, ValueReader& r) {
+        if (!j.isNumber()) return r.error("expected a number");
+        *static_cast<double*>(v) = j.asDouble();
       };
       break;
     case ValueKind::String:
       t.name = "string";
       t.write = [](const ValueType&, const void* v, ValueWriter&) { return Json(*static_cast<const std::string*>(v)); };
-      t.read = [](const ValueType&, void* v, const Json& j, ValueReader& r) {
-        if (!j.is_string()) return r.error("expected a string");
-        *static_cast<std::string*>(v) = j.get<std::string>();
+      t.read = [](const ValueType&, void* v, JsonView j, ValueReader& r) {
+        if (!j.isString()) return r.error("expected a string");
+        static_cast<std::string*>(v)->assign(j.asString());
       };
       break;
     case ValueKind::Vec2:
@@ -216,9 +232,10 @@ ValueType makeBuiltin(ValueKind kind) {
         auto p = static_cast<const Vec2*>(v);
         return Json::array({p->x, p->y});
       };
-      t.read = [](const ValueType&, void* v, const Json& j, ValueReader& r) {
+      t.read = [](const ValueType&, void* v, JsonView j, ValueReader& r) {
         if (!numbers(j, 2, 2)) return r.error("expected [x, y]");
-        *static_cast<Vec2*>(v) = {j[0].get<float>(), j[1].get<float>()};
+        float f[2];
+        if (floatsOf(j, f, r)) *static_cast<Vec2*>(v) = {f[0], f[1]};
       };
       break;
     case ValueKind::Vec3:
@@ -227,9 +244,10 @@ ValueType makeBuiltin(ValueKind kind) {
         auto p = static_cast<const Vec3*>(v);
         return Json::array({p->x, p->y, p->z});
       };
-      t.read = [](const ValueType&, void* v, const Json& j, ValueReader& r) {
+      t.read = [](const ValueType&, void* v, JsonView j, ValueReader& r) {
         if (!numbers(j, 3, 3)) return r.error("expected [x, y, z]");
-        *static_cast<Vec3*>(v) = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+        float f[3];
+        if (floatsOf(j, f, r)) *static_cast<Vec3*>(v) = {f[0], f[1], f[2]};
       };
       break;
     case ValueKind::Quat:
@@ -238,11 +256,12 @@ ValueType makeBuiltin(ValueKind kind) {
         Vec3 e = static_cast<const Quat*>(v)->eulerAngles();
         return Json::array({e.x, e.y, e.z});
       };
-      t.read = [](const ValueType&, void* v, const Json& j, ValueReader& r) {
+      t.read = [](const ValueType&, void* v, JsonView j, ValueReader& r) {
+        float f[4];
         if (numbers(j, 3, 3)) {
-          *static_cast<Quat*>(v) = Quat::euler(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+          if (floatsOf(j, f, r)) *static_cast<Quat*>(v) = Quat::euler(f[0], f[1], f[2]);
         } else if (numbers(j, 4, 4)) {
-          *static_cast<Quat*>(v) = Quat{j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()}.normalized();
+          if (floatsOf(j, f, r)) *static_cast<Quat*>(v) = Quat{f[0], f[1], f[2], f[3]}.normalized();
         } else {
           r.error("expected Euler angles [x, y, z] in degrees");
         }
@@ -254,13 +273,13 @@ ValueType makeBuiltin(ValueKind kind) {
         auto c = static_cast<const Color*>(v);
         return Json::array({c->r, c->g, c->b, c->a});
       };
-      t.read = [](const ValueType&, void* v, const Json& j, ValueReader& r) {
+      t.read = [](const ValueType&, void* v, JsonView j, ValueReader& r) {
         Color c;
-        if (j.is_string() && parseHexColor(j.get<std::string>(), c)) {
+        if (j.isString() && parseHexColor(j.asString(), c)) {
           *static_cast<Color*>(v) = c;
         } else if (numbers(j, 3, 4)) {
-          *static_cast<Color*>(v) = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
-                                     j.size() == 4 ? j[3].get<float>() : 1.0f};
+          float f[4] = {1, 1, 1, 1};
+          if (floatsOf(j, f, r)) *static_cast<Color*>(v) = {f[0], f[1], f[2], f[3]};
         } else {
           r.error("expected a colour [r, g, b, a] from 0 to 1 or \"#rrggbb\"");
         }
@@ -306,13 +325,12 @@ Json writeEnum(const ValueType& t, const void* v, size_t size) {
   return value;
 }
 
-void readEnum(const ValueType& t, void* v, const Json& j, ValueReader& r, size_t size) {
+void readEnum(const ValueType& t, void* v, JsonView j, ValueReader& r, size_t size) {
   const EnumInfo* info = t.enumInfo();
-  if (j.is_string()) {
-    if (const int* value = info->valueOf(j.get<std::string>())) return storeEnum(v, size, *value);
-  } else if (j.is_number_integer()) {
-    int value = j.get<int>();
-    if (info->nameOf(value)) return storeEnum(v, size, value);
+  if (j.isString()) {
+    if (const int* value = info->valueOf(j.asString())) return storeEnum(v, size, *value);
+  } else if (auto value = j.asInt()) {
+    if (info->nameOf(*value)) return storeEnum(v, size, *value);
   }
   std::string names;
   for (const auto& [n, value] : info->values) names += (names.empty() ? "" : ", ") + n;
@@ -329,12 +347,12 @@ Json writeRecord(const TypeInfo& type, const void* value, ValueWriter& w) {
   return out;
 }
 
-void readRecord(const TypeInfo& type, void* value, const Json& j, ValueReader& r) {
-  if (!j.is_object()) return r.error("expected a record of " + type.name);
+void readRecord(const TypeInfo& type, void* value, JsonView j, ValueReader& r) {
+  if (!j.isObject()) return r.error("expected a record of " + type.name);
   std::string outer = r.context;
-  for (auto& [key, v] : j.items()) {
+  for (auto [key, v] : j.items()) {
     const FieldInfo* f = type.field(key);
-    r.context = outer + "." + key;
+    r.context.assign(outer).append(".").append(key);
     if (!f) {
       r.error("unknown field of " + type.name);
       continue;
@@ -349,80 +367,85 @@ Json writeObjectRef(const Object* o, ValueWriter& w) { return w.objectRef(o); }
 Json writeComponentRef(const Component* c, ValueWriter& w) { return w.componentRef(c); }
 
 namespace {
-void* readHandle(const Json& j, ValueReader& r, bool& handled) {
+void* readHandle(JsonView j, ValueReader& r, bool& handled) {
   handled = false;
-  if (!j.is_object() || !j.contains("$handle")) return nullptr;
+  JsonView h = j.isObject() ? j.find("$handle") : JsonView();
+  if (!h) return nullptr;
   handled = true;
-  const Json& h = j["$handle"];
-  auto part = [](const Json& n) { return n.is_number_unsigned() && n.get<uint64_t>() <= UINT32_MAX; };
-  if (!r.acceptsHandles() || !h.is_array() || h.size() != 2 || !part(h[0]) || !part(h[1])) {
+  auto part = [](JsonView n) { return n.isInteger() && n.asInt64() && *n.asInt64() >= 0 && *n.asInt64() <= UINT32_MAX; };
+  if (!r.acceptsHandles() || !h.isArray() || h.size() != 2 || !part(h[0]) || !part(h[1])) {
     r.error("expected a path");
     return nullptr;
   }
-  return HandleTable::resolve(Handle{h[0].get<uint32_t>(), h[1].get<uint32_t>()});
+  return HandleTable::resolve(Handle{static_cast<uint32_t>(*h[0].asInt64()), static_cast<uint32_t>(*h[1].asInt64())});
 }
 }  // namespace
 
-Object* readObjectRef(const Json& j, ValueReader& r) {
-  if (j.is_null()) return nullptr;
+Object* readObjectRef(JsonView j, ValueReader& r) {
+  if (j.isNull()) return nullptr;
   bool handled;
   if (void* p = readHandle(j, r, handled); handled) return static_cast<Object*>(p);
-  if (!j.is_string()) {
+  if (!j.isString()) {
     r.error("expected an object path like \"/Canvas/Panel\" or null");
     return nullptr;
   }
-  Object* o = r.findObject(j.get<std::string>());
-  if (!o) r.error("no object at \"" + j.get<std::string>() + "\"");
+  Object* o = r.findObject(j.asString());
+  if (!o) r.error("no object at \"" + std::string(j.asString()) + "\"");
   return o;
 }
 
-Component* readComponentRef(const Json& j, const TypeInfo* type, ValueReader& r) {
-  if (j.is_null()) return nullptr;
+Component* readComponentRef(JsonView j, const TypeInfo* type, ValueReader& r) {
+  if (j.isNull()) return nullptr;
   bool handled;
   if (void* p = readHandle(j, r, handled); handled) return static_cast<Component*>(p);
-  if (!j.is_string()) {
+  if (!j.isString()) {
     r.error("expected a component path like \"/Canvas/Label:Text\" or null");
     return nullptr;
   }
-  std::string path = j.get<std::string>();
-  std::string typeName;
-  if (auto colon = path.rfind(':'); colon != std::string::npos) {
+  std::string_view path = j.asString();
+  std::string_view typeName;
+  if (auto colon = path.rfind(':'); colon != std::string_view::npos) {
     typeName = path.substr(colon + 1);
     path = path.substr(0, colon);
   }
   Object* o = r.findObject(path);
   if (!o) {
-    r.error("no object at \"" + path + "\"");
+    r.error("no object at \"" + std::string(path) + "\"");
     return nullptr;
   }
   const TypeInfo* want = type;
   if (!typeName.empty()) {
     want = TypeRegistry::find(typeName);
     if (!want) {
-      r.error("unknown component type \"" + typeName + "\"");
+      r.error("unknown component type \"" + std::string(typeName) + "\"");
       return nullptr;
     }
     if (type && !want->isA(*type)) {
-      r.error(typeName + " is not a " + type->name);
+      r.error(std::string(typeName) + " is not a " + type->name);
       return nullptr;
     }
   }
   Component* c = want ? o->getComponent(*want) : nullptr;
-  if (!c) r.error("\"" + path + "\" has no " + (want ? want->name : std::string("such")) + " component");
+  if (!c) r.error("\"" + std::string(path) + "\" has no " + (want ? want->name : std::string("such")) + " component");
   return c;
 }
 
-AssetBase* readAsset(const Json& j, const char* kind, ValueReader& r) {
-  if (j.is_null()) return nullptr;
-  if (!j.is_string()) {
+AssetBase* readAsset(JsonView j, const char* kind, ValueReader& r) {
+  if (j.isNull()) return nullptr;
+  if (!j.isString()) {
     r.error(std::string("expected the name of a ") + kind + " asset or null");
     return nullptr;
   }
   std::string why;
-  AssetBase* a = r.findAsset(kind, j.get<std::string>(), why);
+  AssetBase* a = r.findAsset(kind, j.asString(), why);
   if (!a) r.error(why);
   return a;
 }
 
 }  // namespace detail
+
+void readJson(const ValueType& type, void* value, const Json& j, ValueReader& r) {
+  JsonDoc doc = JsonDoc::fromJson(j);
+  type.read(type, value, doc.root(), r);
+}
 }  // namespace cd

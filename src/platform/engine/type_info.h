@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/handle.h"
+#include "platform/engine/json_doc.h"
 #include "platform/engine/math.h"
 
 namespace cd {
@@ -33,8 +34,8 @@ enum class ValueKind {
   List, Record, ObjectRef, ComponentRef, Asset, Event
 };
 
-// Reads values from JSON: resolves object paths and asset names, and collects errors that say
-// which field went wrong.
+// Reads values from JSON (a scene file's tree, or a value from the driver or code): resolves
+// object paths and asset names, and collects errors that say which field went wrong.
 class ValueReader {
  public:
   virtual ~ValueReader() = default;
@@ -68,7 +69,7 @@ struct ValueType {
   ValueKind kind;
   std::string name;
   Json (*write)(const ValueType&, const void*, ValueWriter&) = nullptr;
-  void (*read)(const ValueType&, void*, const Json&, ValueReader&) = nullptr;
+  void (*read)(const ValueType&, void*, JsonView, ValueReader&) = nullptr;
   // Lists
   const ValueType* (*element)() = nullptr;
   size_t (*listSize)(const void*) = nullptr;
@@ -195,16 +196,19 @@ concept IsEvent = requires { T::isEvent; };
 template <class T>
 const TypeInfo* recordInfo();
 const ValueType* builtinValueType(ValueKind kind);
-void readEnum(const ValueType&, void*, const Json&, ValueReader&, size_t size);
+void readEnum(const ValueType&, void*, JsonView, ValueReader&, size_t size);
 Json writeEnum(const ValueType&, const void*, size_t size);
 Json writeRecord(const TypeInfo& type, const void* value, ValueWriter& w);
-void readRecord(const TypeInfo& type, void* value, const Json& j, ValueReader& r);
+void readRecord(const TypeInfo& type, void* value, JsonView j, ValueReader& r);
 Json writeObjectRef(const Object* o, ValueWriter& w);
 Json writeComponentRef(const Component* c, ValueWriter& w);
-Object* readObjectRef(const Json& j, ValueReader& r);
-Component* readComponentRef(const Json& j, const TypeInfo* type, ValueReader& r);
-AssetBase* readAsset(const Json& j, const char* kind, ValueReader& r);
+Object* readObjectRef(JsonView j, ValueReader& r);
+Component* readComponentRef(JsonView j, const TypeInfo* type, ValueReader& r);
+AssetBase* readAsset(JsonView j, const char* kind, ValueReader& r);
 }  // namespace detail
+
+// Reads a value made in code or sent by the driver, through the same checks as a scene file's.
+void readJson(const ValueType& type, void* value, const Json& j, ValueReader& r);
 
 template <class T>
 const ValueType* valueTypeOf() {
@@ -223,7 +227,7 @@ const ValueType* valueTypeOf() {
         .kind = ValueKind::Enum,
         .name = cdEnumInfo(static_cast<T*>(nullptr)).name,
         .write = [](const ValueType& vt, const void* v, ValueWriter&) { return writeEnum(vt, v, sizeof(T)); },
-        .read = [](const ValueType& vt, void* v, const Json& j, ValueReader& r) { readEnum(vt, v, j, r, sizeof(T)); },
+        .read = [](const ValueType& vt, void* v, JsonView j, ValueReader& r) { readEnum(vt, v, j, r, sizeof(T)); },
         .enumInfo = [] { return &cdEnumInfo(static_cast<T*>(nullptr)); }};
     return &t;
   } else if constexpr (IsVector<T>::value) {
@@ -238,15 +242,16 @@ const ValueType* valueTypeOf() {
               return out;
             },
         .read =
-            [](const ValueType&, void* v, const Json& j, ValueReader& r) {
-              if (!j.is_array()) return r.error("expected a list");
+            [](const ValueType&, void* v, JsonView j, ValueReader& r) {
+              if (!j.isArray()) return r.error("expected a list");
               auto& list = *static_cast<T*>(v);
               list.clear();
               list.resize(j.size());
               std::string outer = r.context;
-              for (size_t i = 0; i < j.size(); ++i) {
+              size_t i = 0;
+              for (JsonView e : j) {
                 r.context = outer + "[" + std::to_string(i) + "]";
-                valueTypeOf<E>()->read(*valueTypeOf<E>(), &list[i], j[i], r);
+                valueTypeOf<E>()->read(*valueTypeOf<E>(), &list[i++], e, r);
               }
               r.context = outer;
             },
@@ -261,7 +266,7 @@ const ValueType* valueTypeOf() {
           .kind = ValueKind::ObjectRef,
           .name = "Object",
           .write = [](const ValueType&, const void* v, ValueWriter& w) { return writeObjectRef(static_cast<const T*>(v)->get(), w); },
-          .read = [](const ValueType&, void* v, const Json& j, ValueReader& r) { *static_cast<T*>(v) = readObjectRef(j, r); },
+          .read = [](const ValueType&, void* v, JsonView j, ValueReader& r) { *static_cast<T*>(v) = readObjectRef(j, r); },
           .refObject = [](const void* v) -> Object* { return static_cast<const T*>(v)->get(); }};
       return &t;
     } else {
@@ -270,7 +275,7 @@ const ValueType* valueTypeOf() {
           .name = "Ref",
           .write = [](const ValueType&, const void* v, ValueWriter& w) { return writeComponentRef(static_cast<const T*>(v)->get(), w); },
           .read =
-              [](const ValueType&, void* v, const Json& j, ValueReader& r) {
+              [](const ValueType&, void* v, JsonView j, ValueReader& r) {
                 *static_cast<T*>(v) = static_cast<Target*>(readComponentRef(j, typeSlot<Target>, r));
               },
           .componentType = [] { return typeSlot<Target>; },
@@ -282,7 +287,7 @@ const ValueType* valueTypeOf() {
         .kind = ValueKind::Asset,
         .name = T::kind,
         .write = [](const ValueType&, const void* v, ValueWriter&) { return static_cast<const T*>(v)->toJson(); },
-        .read = [](const ValueType&, void* v, const Json& j, ValueReader& r) {
+        .read = [](const ValueType&, void* v, JsonView j, ValueReader& r) {
                   static_cast<T*>(v)->set(detail::readAsset(j, T::kind, r)); },
         .assetKind = T::kind};
     return &t;
@@ -291,14 +296,14 @@ const ValueType* valueTypeOf() {
         .kind = ValueKind::Event,
         .name = "Event",
         .write = [](const ValueType&, const void* v, ValueWriter& w) { return static_cast<const T*>(v)->toJson(w); },
-        .read = [](const ValueType&, void* v, const Json& j, ValueReader& r) { static_cast<T*>(v)->fromJson(j, r); }};
+        .read = [](const ValueType&, void* v, JsonView j, ValueReader& r) { static_cast<T*>(v)->fromJson(j, r); }};
     return &t;
   } else if constexpr (HasReflect<T>) {
     static const ValueType t{
         .kind = ValueKind::Record,
         .name = recordInfo<T>()->name,
         .write = [](const ValueType&, const void* v, ValueWriter& w) { return writeRecord(*recordInfo<T>(), v, w); },
-        .read = [](const ValueType&, void* v, const Json& j, ValueReader& r) { readRecord(*recordInfo<T>(), v, j, r); },
+        .read = [](const ValueType&, void* v, JsonView j, ValueReader& r) { readRecord(*recordInfo<T>(), v, j, r); },
         .record = [] { return recordInfo<T>(); }};
     return &t;
   } else {
@@ -318,8 +323,7 @@ Json writeResult(R&& value, ValueWriter& w) {
 template <class A>
 std::decay_t<A> readArg(const Json& j, ValueReader& r) {
   std::decay_t<A> value{};
-  const ValueType* t = valueTypeOf<std::decay_t<A>>();
-  t->read(*t, &value, j, r);
+  readJson(*valueTypeOf<std::decay_t<A>>(), &value, j, r);
   return value;
 }
 void startSequenceOn(Component& c, Sequence&& s);

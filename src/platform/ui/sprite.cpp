@@ -152,11 +152,11 @@ std::unique_ptr<Sprite> spriteFromRecipe(const nlohmann::json& recipe, const std
   }
   PlainReader reader;
   if (auto it = recipe.find("color"); it != recipe.end()) {
-    valueTypeOf<Color>()->read(*valueTypeOf<Color>(), &sprite->color, *it, reader);
+    readJson(*valueTypeOf<Color>(), &sprite->color, *it, reader);
     if (reader.failed()) return fail("\"color\": " + reader.errors.front());
   }
   if (auto it = recipe.find("pivot"); it != recipe.end()) {
-    valueTypeOf<Vec2>()->read(*valueTypeOf<Vec2>(), &sprite->pivot, *it, reader);
+    readJson(*valueTypeOf<Vec2>(), &sprite->pivot, *it, reader);
     if (reader.failed()) return fail("\"pivot\": " + reader.errors.front());
   }
   if (auto it = recipe.find("pixelsPerUnit"); it != recipe.end()) {

@@ -66,17 +66,24 @@ TEST_F(HostileScene, TypeConfusedFilesAreLocatedErrors) {
 }
 
 TEST_F(HostileScene, DepthAndFanOutAreCapped) {
-  // 100,000 levels of children: deeper than any stack walks.
-  std::string deep = R"({"objects":[)";
-  for (int i = 0; i < 100000; ++i) deep += R"({"name":"D","children":[)";
-  deep += "{}";
-  for (int i = 0; i < 100000; ++i) deep += "]}";
-  deep += "]}";
-  write("scenes/deep.json", deep);
+  // Levels of children: deeper than the tree may go, and deeper than any stack walks.
+  auto nested = [](int levels) {
+    std::string text = R"({"objects":[)";
+    for (int i = 0; i < levels; ++i) text += R"({"name":"D","children":[)";
+    text += "{}";
+    for (int i = 0; i < levels; ++i) text += "]}";
+    return text + "]}";
+  };
+  write("scenes/deep.json", nested(200));
   auto errors = loadErrors(dir / "scenes/deep.json");
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors.front().find("deep.json: /D/D/D"), std::string::npos);
   EXPECT_NE(errors.front().find("objects nest deeper than 128 levels"), std::string::npos) << errors.front();
+  write("scenes/deep.json", nested(100000));
+  errors = loadErrors(dir / "scenes/deep.json");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors.front().find("deep.json: not valid JSON: line 1, column "), std::string::npos) << errors.front();
+  EXPECT_NE(errors.front().find("nests deeper than 512 levels"), std::string::npos) << errors.front();
 
   // Small prefabs each holding eight copies of the one before: 8^6 objects from one line.
   write("prefabs/P0.json", R"({"name":"P0"})");
