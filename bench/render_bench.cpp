@@ -194,5 +194,26 @@ void BM_RenderLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderLevel)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->MinTime(2);
 
+// A level of the gameplay scene from the player's eyes in a fight: the rifle in hand firing (its
+// flash, the bullet holes, the reticle) and the heads-up display with every control.
+void BM_RenderLevelInCombat(benchmark::State& state) {
+  Stage stage;
+  if (!stage.open()) return state.SkipWithError(("no window to draw in: " + stage.error).c_str());
+  cd::Driver driver(*stage.engine);
+  for (const cd::Json& c : {cd::Json{{"do", "store"}, {"set", "SelectedLevel"}, {"int", 2}},
+                            cd::Json{{"do", "store"}, {"set", "AK47"}, {"int", 1}}, cd::Json{{"do", "load"}, {"scene", 3}},
+                            cd::Json{{"do", "click"}, {"path", "/Canvas/LevelObjective/Start"}},
+                            cd::Json{{"do", "wait"}, {"seconds", 3.2}},
+                            cd::Json{{"do", "call"}, {"path", "/FPS Player/FPS Camera/FPS Weapons:WeaponInventory.selectWeapon"}, {"args", {5}}},
+                            cd::Json{{"do", "wait"}, {"seconds", 3}}}) {
+    cd::Json reply = driver.execute(c);
+    if (!reply.value("ok", false)) return state.SkipWithError(reply.dump().c_str());
+  }
+  // The fire button held down for the whole run.
+  driver.execute({{"do", "press"}, {"path", "/Canvas/Controls/FireBtn"}});
+  stage.run(state);
+}
+BENCHMARK(BM_RenderLevelInCombat)->Unit(benchmark::kMillisecond)->MinTime(3);
+
 }  // namespace
 #endif

@@ -18,9 +18,10 @@ void CameraLook::onStart() {
 }
 
 void CameraLook::kick(float upDegrees, float sideDegrees) {
+  // Shown late in the frame with the rest of the look: a burst of shots turns the view once.
   recoilPitch_ += upDegrees;
   recoilYaw_ += sideDegrees;
-  apply();
+  kicked_ = true;
 }
 
 // After the frame's handlers: the look pad's drag of this frame is in by then.
@@ -32,7 +33,11 @@ void CameraLook::onLateUpdate() {
     float bodyYaw = yawObject->transform.localEulerAngles().y;
     if (std::abs(std::remainder(bodyYaw - yaw, 360.0f)) > 1e-3f) yaw = bodyYaw;
   }
-  if (recoilPitch_ != 0 || recoilYaw_ != 0) {
+  if (kicked_) {
+    // This frame's kick shows in full; it starts settling from the next.
+    kicked_ = false;
+    apply();
+  } else if (recoilPitch_ != 0 || recoilYaw_ != 0) {
     float keep = std::exp(-recoilReturn * float(time.deltaTime));
     recoilPitch_ = std::abs(recoilPitch_ * keep) < 0.01f ? 0 : recoilPitch_ * keep;
     recoilYaw_ = std::abs(recoilYaw_ * keep) < 0.01f ? 0 : recoilYaw_ * keep;

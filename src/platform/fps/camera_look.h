@@ -35,6 +35,7 @@ class CameraLook : public Component {
  private:
   void apply();
   float recoilPitch_ = 0, recoilYaw_ = 0;
+  bool kicked_ = false;
 };
 
 }  // namespace cd

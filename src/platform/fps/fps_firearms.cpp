@@ -23,7 +23,10 @@ namespace {
 constexpr float kMeleeReach = 1.8f;
 }  // namespace
 
-WeaponInventory* FpsFirearms::inventory() const { return getComponent<WeaponInventory>(); }
+WeaponInventory* FpsFirearms::inventory() const {
+  if (!inventory_) inventory_ = getComponent<WeaponInventory>();
+  return inventory_.get();
+}
 
 FpsPlayer* FpsFirearms::player() const {
   WeaponInventory* inv = inventory();
@@ -147,16 +150,20 @@ std::optional<ShotResult> FpsFirearms::fire() {
   w->lastShotAt = now;
 
   Transform& view = camera ? camera->transform() : transform();
-  Vec3 origin = view.position(), forward = view.forward(), up = view.up(), right = view.right();
+  Quat aim = view.rotation();
+  Vec3 origin = view.position(), forward = aim * Vec3::forward(), up = aim * Vec3::up(), right = aim * Vec3::right();
   Random& random = engine().random();
   ShotResult first;
   int bullets = w->isMelee() ? 1 : std::max(1, w->pellets);
   for (int i = 0; i < bullets; ++i) {
     // Anywhere inside the cone, evenly over its face.
     float cone = w->isMelee() ? 0 : w->currentSpread;
-    float r = std::sqrt(random.value()) * std::tan(cone * kDegToRad);
-    float a = random.range(0.0f, 2 * kPi);
-    Vec3 dir = (forward + right * (r * std::cos(a)) + up * (r * std::sin(a))).normalized();
+    Vec3 dir = forward;
+    if (cone > 0) {
+      float r = std::sqrt(random.value()) * std::tan(cone * kDegToRad);
+      float a = random.range(0.0f, 2 * kPi);
+      dir = (forward + right * (r * std::cos(a)) + up * (r * std::sin(a))).normalized();
+    }
     ShotResult s = castBullet(*w, origin, dir);
     if (i == 0 || (s.hurtSomething && !first.hurtSomething)) first = s;
   }
@@ -169,9 +176,14 @@ std::optional<ShotResult> FpsFirearms::fire() {
   return first;
 }
 
+PhysicsWorld* FpsFirearms::world() const {
+  if (!world_) world_ = engine().system<PhysicsWorld>();
+  return world_;
+}
+
 ShotResult FpsFirearms::castBullet(const FpsWeapon& w, Vec3 origin, Vec3 direction) {
   ShotResult result;
-  PhysicsWorld* world = engine().system<PhysicsWorld>();
+  PhysicsWorld* world = this->world();
   if (!world) return result;
   QueryFilter filter;
   FpsPlayer* p = player();
@@ -199,15 +211,18 @@ ShotResult FpsFirearms::castBullet(const FpsWeapon& w, Vec3 origin, Vec3 directi
 }
 
 void FpsFirearms::alertAround(Vec3 point) {
-  PhysicsWorld* world = engine().system<PhysicsWorld>();
+  PhysicsWorld* world = this->world();
   if (!world || !(alertRadius > 0)) return;
   QueryFilter filter;
   filter.hitTriggers = true;  // a hit zone may be a trigger
-  std::vector<DamageReceiver*> told;
+  FpsPlayer* p = player();
+  filter.ignore = p ? &p->object() : nullptr;  // the shooter is no one to alert
+  // Kept between shots: a burst of fire should not allocate for every bullet.
+  told_.clear();
   for (Collider* c : world->overlapSphere(point, alertRadius, filter)) {
     DamageReceiver* r = findDamageReceiver(c->object());
-    if (!r || std::find(told.begin(), told.end(), r) != told.end()) continue;
-    told.push_back(r);
+    if (!r || std::find(told_.begin(), told_.end(), r) != told_.end()) continue;
+    told_.push_back(r);
     r->setAlerted();
   }
 }

@@ -7,6 +7,7 @@
 // is hurt when the object carries a damage receiver, gets a bullet hole, and every receiver whose
 // collider lies within `alertRadius` of the impact hears it.
 #include <optional>
+#include <vector>
 
 #include "platform/audio/audio_clip.h"
 #include "platform/engine/assets.h"
@@ -19,6 +20,7 @@ namespace cd {
 
 class Camera;
 class CameraLook;
+class DamageReceiver;
 class FpsPlayer;
 class ImpactMarks;
 class WeaponInventory;
@@ -79,6 +81,10 @@ class FpsFirearms : public Component {
   int weaponInHand_ = -1;
   float baseFov_ = 60;
   bool haveBaseFov_ = false;
+  std::vector<DamageReceiver*> told_;
+  mutable Ref<WeaponInventory> inventory_;  // beside us on the rig; looked up once
+  mutable PhysicsWorld* world_ = nullptr;   // the engine's, which outlives every component
+  PhysicsWorld* world() const;
 };
 
 }  // namespace cd

@@ -34,7 +34,11 @@ void ImpactMarks::place(Vec3 point, Vec3 normal, Object* surface) {
   if (n.lengthSquared() == 0) n = Vec3::up();
   // Just proud of the surface, so it is not lost in it.
   mark.transform.setPosition(point + n * 0.004f);
-  mark.transform.setRotation(Quat::lookRotation(n, std::abs(n.y) > 0.95f ? Vec3::forward() : Vec3::up()));
+  // The shortest turn from facing +z to facing out of the surface; no trigonometry, as a burst
+  // of fire places many.
+  float d = n.z;
+  Quat face = d < -0.9999f ? Quat{0, 1, 0, 0} : Quat{-n.y, n.x, 0, 1 + d}.normalized();
+  mark.transform.setRotation(face);
   Vec3 want{markSize, markSize, 0.004f};
   Vec3 parentScale = mark.parent() ? mark.parent()->transform.lossyScale() : Vec3::one();
   auto safe = [](float s) { return std::abs(s) > 1e-4f ? s : 1.0f; };
