@@ -14,6 +14,7 @@
 #include "platform/nav/nav_mesh.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/physics_world.h"
+#include "enemies/terrorist_ai.h"
 #include "play/gameplay_controller.h"
 #include "progress/game_data.h"
 #include "support/game_session.h"
@@ -138,6 +139,16 @@ TEST_P(ShippedLevels, LoadsAndEveryTerroristCanBeReached) {
     ASSERT_TRUE(ground) << "stands off the navmesh at " << p.x << ", " << p.y << ", " << p.z << " (nearest "
                         << (nav().samplePosition(p, 5) ? (nav().samplePosition(p, 5)->position - p).length() : 99) << " away)";
     EXPECT_NEAR(ground->position.y, p.y, 0.6f);
+    // One who starts alerted and holds his ground shoots whatever he sees: not the player as
+    // he lands.
+    auto* ai = t->getComponent<TerroristAI>();
+    ASSERT_NE(ai, nullptr);
+    if (ai->canAlertOther && ai->_AlertBehave == AlertBehave::WAYPOINTS) {
+      Vec3 muzzle = p + Vec3{0, 1.5f, 0}, aim = player->transform.position() + Vec3{0, 0.5f, 0};
+      auto hit = physics().raycast(muzzle + (aim - muzzle).normalized() * 0.6f, (aim - muzzle).normalized(),
+                                   (aim - muzzle).length());
+      EXPECT_TRUE(hit && hit->tag != "Player") << "starts alerted with the landing point in his sights";
+    }
     if (entry.isSniperLevel) {
       // The rifle never leaves the vantage point.
       EXPECT_EQ(blocker(player->transform.position() + Vec3{0, 0.7f, 0}, *t), "") << "no shot from the vantage point";

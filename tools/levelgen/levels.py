@@ -240,7 +240,7 @@ def level07():
     L.terrorist(-20, 26, yaw=90, start="WALKER", route=[(-20, 26), (-14, 52), (16, 54), (18, 28)], variant=0)
     L.terrorist(18, 52, yaw=270, start="WALKER", alert="FOLLOWER", route=[(18, 52), (-16, 54), (-18, 28)], random=True,
                 variant=1)
-    L.terrorist(-4, 57, yaw=180, alerted=True, route=[(-4, 57), (6, 56)], variant=2)
+    L.terrorist(0.5, 57, yaw=180, alerted=True, route=[(0.5, 57), (-1.5, 58)], variant=2)
     L.notes["escort"] = (0, 52)
     L.notes["extraction"] = (-22, 10)
     return L, brief("Free the hostage from the forest camp: kill 6 terrorists, then lead him to the helicopter.", 400, 6)
