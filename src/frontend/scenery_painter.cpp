@@ -185,6 +185,18 @@ bool SceneryPainter::drawSky(Engine& engine, const Camera& camera) {
   Vec3 forward = t.rotation() * Vec3::forward(), up = t.rotation() * Vec3::up();
   float halfHeight = std::tan(camera.fieldOfView * 0.5f * kDegToRad);
   float vertices[(kSkyBands + 1) * 2 * 5];
+  // Below the horizon the ground and the fog cover the sky: the screen is cleared to the
+  // horizon's colour there and only the bands above it are drawn, which spares a software
+  // renderer a full screen of pixels.
+  glClearColor(sky->horizonColor.r, sky->horizonColor.g, sky->horizonColor.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  int first = 0;
+  for (int i = 0; i < kSkyBands; ++i) {
+    float above = -1 + 2 * float(i + 1) / kSkyBands;
+    if ((forward + up * (above * halfHeight)).normalized().y > 0) break;
+    first = i + 1;
+  }
+  if (first >= kSkyBands) return true;
   for (int i = 0; i <= kSkyBands; ++i) {
     float y = -1 + 2 * float(i) / kSkyBands;
     Vec3 ray = (forward + up * (y * halfHeight)).normalized();
@@ -204,7 +216,7 @@ bool SceneryPainter::drawSky(Engine& engine, const Camera& camera) {
   glBindVertexArray(skyVao_);
   glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
   glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof vertices, vertices);
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, (kSkyBands + 1) * 2);
+  glDrawArrays(GL_TRIANGLE_STRIP, first * 2, (kSkyBands + 1 - first) * 2);
   glBindVertexArray(0);
   glEnable(GL_DEPTH_TEST);
   return true;
