@@ -130,4 +130,30 @@ void BM_HeadlessLevelOfEight(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessLevelOfEight)->Arg(60)->Arg(10)->Unit(benchmark::kMicrosecond);
 
+// The same for the shipped eighth level (nine terrorists in its own buildings and cover), the
+// player standing at the start while the patrols walk and the alerted ones hunt him.
+void BM_HeadlessShippedLevelEight(benchmark::State& state) {
+  auto engine = benchGame();
+  if (!engine) return state.SkipWithError("no engine");
+  engine->store().setInt("SelectedLevel", 7);
+  engine->store().setInt("TotalLevels", 10);
+  std::string error;
+  if (!engine->scenes().loadNow(3, error)) return state.SkipWithError(error.c_str());
+  auto* body = engine->findByName("FPS Player")->getComponent<cd::FpsPlayer>();
+  body->hitPoints = body->maximumHitPoints = 1e12f;
+  int i = 0;
+  for (TerroristAI* t : engine->findObjectsOfType<TerroristAI>())
+    if (i++ % 2) t->setAlert();
+  engine->runFrames(120, 1.0 / 60);
+  double dt = 1.0 / double(state.range(0));
+  double simulated = 0;
+  for (auto _ : state) {
+    engine->step(dt);
+    simulated += dt;
+  }
+  state.counters["terrorists"] = i;
+  state.counters["game_s_per_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_HeadlessShippedLevelEight)->Arg(60)->Arg(10)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -21,6 +21,7 @@
 
 #include "driver/boot.h"
 #include "driver/driver.h"
+#include "enemies/terrorist_ai.h"
 #include "frontend/gl_window.h"
 #include "frontend/xvfb.h"
 #include "frontend/renderer.h"
@@ -214,6 +215,36 @@ void BM_RenderLevelInCombat(benchmark::State& state) {
   stage.run(state);
 }
 BENCHMARK(BM_RenderLevelInCombat)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// The first level with 32 terrorists of every look spread out in front of the player, walking
+// their patrols: the figures' share of a frame.
+void BM_RenderThirtyTwoTerrorists(benchmark::State& state) {
+  Stage stage;
+  if (!stage.open()) return state.SkipWithError(("no window to draw in: " + stage.error).c_str());
+  cd::Driver driver(*stage.engine);
+  driver.execute({{"do", "store"}, {"set", "TotalLevels"}, {"int", 10}});
+  driver.execute({{"do", "store"}, {"set", "SelectedLevel"}, {"int", 0}});
+  cd::Json reply = driver.execute({{"do", "load"}, {"scene", "Gameplay"}});
+  if (!reply.value("ok", false)) return state.SkipWithError(reply.dump().c_str());
+  driver.execute({{"do", "set"}, {"path", "/Canvas/LevelObjective.active"}, {"value", false}});
+  cd::Engine& engine = *stage.engine;
+  cd::Object* player = engine.findByName("FPS Player");
+  const char* looks[] = {"Terrorist", "TerroristDesert", "TerroristUrban", "TerroristGuard", "TerroristLeader"};
+  cd::Vec3 eye = player->transform.position();
+  for (int i = 0; i < 32; ++i) {
+    float x = float(i % 8 - 4) * 3.5f, z = 12.0f + float(i / 8) * 7.0f;
+    const auto* prefab = engine.assets().get<cd::Prefab>(looks[i % 5]);
+    if (!prefab) return state.SkipWithError("no terrorist prefab");
+    cd::Object* t = engine.instantiate(*prefab, eye + cd::Vec3{x, -1, z}, cd::Quat::euler(0, 180.0f + float(i * 37 % 90) - 45, 0));
+    if (!t) return state.SkipWithError("no terrorist");
+    // Held where they stand, in the idle, walking and running poses, so that nobody fires.
+    t->getComponent<TerroristAI>()->CanFreez = true;
+    t->getComponent<cd::Animator>()->setFloat("State_ID", float(i % 3));
+  }
+  driver.execute({{"do", "frames"}, {"n", 30}});
+  stage.run(state);
+}
+BENCHMARK(BM_RenderThirtyTwoTerrorists)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace
 #endif

@@ -64,8 +64,10 @@ dtCrowdAgentParams NavMeshAgent::crowdParameters(NavMesh& n) {
   p.maxSpeed = speed;
   p.collisionQueryRange = radius * 12.0f;
   p.pathOptimizationRange = radius * 30.0f;
-  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                  DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
+  // Steering round the others is the crowd's dearest work; an agent held at speed 0 (a guard at
+  // his post, a gunman holding position) has nowhere to steer.
+  if (speed > 0) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
   p.obstacleAvoidanceType = 0;
   p.separationWeight = 2.0f;
   p.queryFilterType = static_cast<unsigned char>(n.filterFor(uint32_t(areaMask)));
