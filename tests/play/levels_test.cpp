@@ -14,6 +14,7 @@
 #include "platform/nav/nav_mesh.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/physics_world.h"
+#include "enemies/player_detector.h"
 #include "enemies/terrorist_ai.h"
 #include "play/gameplay_controller.h"
 #include "progress/game_data.h"
@@ -189,6 +190,34 @@ TEST_P(ShippedLevels, NavmeshCoversTheOpenGround) {
     }
   ASSERT_GT(gentle, 100);
   EXPECT_GT(double(covered) / gentle, 0.75) << covered << " of " << gentle;
+}
+
+TEST_P(ShippedLevels, ApproachDetectorsAlertTheirGuardOnly) {
+  play(GetParam());
+  cd::Object* approaches = nullptr;
+  for (const auto& c : levelRoot(GetParam()).children())
+    if (c->name == "Approaches") approaches = c.get();
+  ASSERT_NE(approaches, nullptr);
+  if (approaches->children().empty()) GTEST_SKIP() << "no approach is watched here";
+  for (const auto& zone : approaches->children()) {
+    SCOPED_TRACE(zone->name);
+    auto* detector = zone->getComponent<PlayerDetector>();
+    ASSERT_NE(detector, nullptr);
+    ASSERT_TRUE(detector->_parent) << "watches for nobody";
+    EXPECT_LT((zone->transform.position() - detector->_parent->transform().position()).length(), 25)
+        << "too far from the guard it warns";
+  }
+  // Walking into the first one alerts its guard, and not every man in the level.
+  cd::Object& first = *approaches->children().front();
+  TerroristAI& guard = *first.getComponent<PlayerDetector>()->_parent;
+  ASSERT_FALSE(guard.isAlerted);
+  Vec3 p = first.transform.position();
+  ok({{"do", "call"}, {"path", "/FPS Player:FpsWalker.teleport"}, {"args", {{p.x, p.y, p.z}}}});
+  frames(3);
+  EXPECT_TRUE(guard.isAlerted);
+  int calm = 0;
+  for (cd::Object* t : terrorists()) calm += !t->getComponent<TerroristAI>()->isAlerted;
+  EXPECT_GT(calm, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachLevel, ShippedLevels, ::testing::Range(0, kLevels));
