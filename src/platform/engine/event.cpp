@@ -16,36 +16,50 @@ void readBindings(std::vector<EventBinding>& out, JsonView j, ValueReader& r, bo
   for (JsonView b : j) {
     r.context = outer + "[" + std::to_string(i++) + "]";
     JsonView targetText = b.find("target"), call = b.find("call");
-    if (!b.isObject() || !targetText.isString() || !call.isString()) {
+    // A copy of live objects writes a target outside the copy as the component's handle.
+    bool byHandle = targetText.isObject() && r.acceptsHandles();
+    if (!b.isObject() || !(targetText.isString() || byHandle) || !call.isString()) {
       r.error("a binding needs \"target\" (an object path, optionally :Type) and \"call\"");
       continue;
     }
     for (auto [key, v] : b.items())
       if (key != "target" && key != "call" && key != "args") r.error("unknown binding key \"" + std::string(key) + "\"");
-    std::string_view path = targetText.asString(), typeName;
-    if (auto colon = path.rfind(':'); colon != std::string_view::npos) {
-      typeName = path.substr(colon + 1);
-      path = path.substr(0, colon);
-    }
     std::string_view method = call.asString();
-    Object* o = r.findObject(path);
-    if (!o) {
-      r.error("no object at \"" + std::string(path) + "\"");
-      continue;
-    }
     Component* target = nullptr;
     const OpInfo* op = nullptr;
-    for (const auto& c : o->components()) {
-      if (!typeName.empty() && c->type().name != typeName) continue;
-      if (const OpInfo* found = c->type().op(method)) {
-        target = c.get();
-        op = found;
-        break;
+    if (byHandle) {
+      size_t before = r.errors.size();
+      target = readComponentRef(targetText, nullptr, r);
+      if (r.errors.size() != before) continue;
+      if (!target) continue;  // destroyed since: nothing left to call
+      op = target->type().op(method);
+      if (!op) {
+        r.error(std::string(target->typeName()) + " has no operation \"" + std::string(method) + "\"");
+        continue;
       }
-    }
-    if (!op) {
-      r.error("\"" + std::string(targetText.asString()) + "\" has no operation \"" + std::string(method) + "\"");
-      continue;
+    } else {
+      std::string_view path = targetText.asString(), typeName;
+      if (auto colon = path.rfind(':'); colon != std::string_view::npos) {
+        typeName = path.substr(colon + 1);
+        path = path.substr(0, colon);
+      }
+      Object* o = r.findObject(path);
+      if (!o) {
+        r.error("no object at \"" + std::string(path) + "\"");
+        continue;
+      }
+      for (const auto& c : o->components()) {
+        if (!typeName.empty() && c->type().name != typeName) continue;
+        if (const OpInfo* found = c->type().op(method)) {
+          target = c.get();
+          op = found;
+          break;
+        }
+      }
+      if (!op) {
+        r.error("\"" + std::string(targetText.asString()) + "\" has no operation \"" + std::string(method) + "\"");
+        continue;
+      }
     }
     EventBinding binding{target, op, {}, false};
     if (JsonView a = b.find("args")) {

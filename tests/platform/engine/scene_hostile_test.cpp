@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/event.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/services/log.h"
@@ -16,10 +17,25 @@ using namespace cd;
 
 namespace {
 
+// A trigger whose event the scene binds, and a counter it calls.
+class Trigger : public Component {
+ public:
+  Event onFire;
+  static void reflect(TypeBuilder<Trigger>& t) { t.field("onFire", &Trigger::onFire); }
+};
+class Counter : public Component {
+ public:
+  int hits = 0;
+  void Hit() { ++hits; }
+  static void reflect(TypeBuilder<Counter>& t) { t.field("hits", &Counter::hits).op("Hit", &Counter::Hit); }
+};
+
 struct HostileScene : ::testing::Test {
   std::filesystem::path dir;
   std::unique_ptr<Engine> engine;
   void SetUp() override {
+    registerComponent<Trigger>("Trigger");
+    registerComponent<Counter>("Counter");
     Log::setEcho(false);
     dir = std::filesystem::temp_directory_path() / ("scene_hostile_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "scenes");
@@ -48,7 +64,7 @@ TEST_F(HostileScene, TypeConfusedFilesAreLocatedErrors) {
   const Case cases[] = {
       {R"({"objects":[{"name":null}]})", "/?: \"name\" must be a string"},
       {R"({"objects":[{"name":"A","children":[{"name":{"x":1}}]}]})", "/A/?: \"name\" must be a string"},
-      {R"({"objects":[{"name":"A","position":[1e400,0,0]}]})", "number overflow"},
+      {R"({"objects":[{"name":"A","position":[1e400,0,0]}]})", "t.json: not valid JSON: line 1, column 37: number overflow parsing '1e400'"},
       {R"({"objects":[{"name":"A","prefab":"Numbered"}]})", "Numbered.json: /?: \"name\" must be a string"},
   };
   for (const auto& c : cases) {
@@ -96,6 +112,21 @@ TEST_F(HostileScene, DepthAndFanOutAreCapped) {
   errors = loadErrors(dir / "scenes/fan.json");
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors.front().find("makes more than 100000 objects"), std::string::npos) << errors.front();
+}
+
+// Found by the scene fuzzer: a copy of a live object whose event calls a component outside the
+// copy was refused, because the copy writes such a target as a handle.
+TEST_F(HostileScene, ACopyKeepsEventBindingsToObjectsOutsideIt) {
+  write("scenes/t.json", R"({"objects":[{"name":"Score","components":[{"type":"Counter"}]},
+     {"name":"Pad","components":[{"type":"Trigger","onFire":[{"target":"/Score:Counter","call":"Hit"}]}]}]})");
+  auto b = SceneBuilder::fromFile(engine->assets(), dir / "scenes/t.json", "t", -1);
+  b->finish();
+  ASSERT_TRUE(b->ok()) << b->errors().front();
+  engine->replaceActiveScene(b->takeScene());
+  Object* copy = engine->instantiate(*engine->findByPath("/Pad"), {1, 0, 0}, Quat{});
+  ASSERT_NE(copy, nullptr);
+  copy->getComponent<Trigger>()->onFire.invoke();
+  EXPECT_EQ(engine->findByPath("/Score")->getComponent<Counter>()->hits, 1);
 }
 
 TEST_F(HostileScene, GameKeepsItsSceneWhenTheNextOneIsBroken) {
