@@ -90,6 +90,14 @@ bool NavMesh::install(std::shared_ptr<const NavMeshData> data) {
   std::unique_ptr<dtCrowd, DtCrowdDeleter> crowd(dtAllocCrowd());
   if (dtStatusFailed(query->init(mesh.get(), kQueryNodes)) || !crowd->init(kMaxAgents, kMaxAgentRadius, mesh.get()))
     return false;
+  // Steering round each other: Detour's out-of-the-box sampling looks five levels deep, which
+  // made the crowd the dearest part of a firefight; two levels keep walkers clear of each other
+  // at well under half the cost.
+  dtObstacleAvoidanceParams avoidance = *crowd->getObstacleAvoidanceParams(0);
+  avoidance.adaptiveDivs = 5;
+  avoidance.adaptiveRings = 2;
+  avoidance.adaptiveDepth = 2;
+  crowd->setObstacleAvoidanceParams(0, &avoidance);
   mesh_ = std::move(mesh);
   query_ = std::move(query);
   crowd_ = std::move(crowd);
