@@ -3,13 +3,17 @@
 #include "platform/engine/engine.h"
 #include "platform/services/log.h"
 
-void PlayerCollisionDetection::onStart() {
+void PlayerCollisionDetection::onStart() { findRider(); }
+
+void PlayerCollisionDetection::findRider() {
   if (horseController) return;
   const cd::TypeInfo* type = cd::TypeRegistry::find(riderType);
   if (type) horseController = engine().findObjectOfType(*type);
 }
 
 void PlayerCollisionDetection::showRideButton(bool on) {
+  // The level with the horse may have been switched on after the player started.
+  findRider();
   cd::Component* rider = horseController.get();
   if (!rider) return;
   const cd::FieldInfo* field = rider->type().field("rideButton");

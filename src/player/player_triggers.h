@@ -21,6 +21,7 @@ class PlayerCollisionDetection : public cd::Component {
   static void reflect(cd::TypeBuilder<PlayerCollisionDetection>& t);
 
  private:
+  void findRider();
   void showRideButton(bool on);
 };
 

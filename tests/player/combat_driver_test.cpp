@@ -124,3 +124,19 @@ TEST_F(CombatByDriver, ShootReloadZoomWithTheRifleAndThrowAGrenadeWithTheRealBut
   seconds(3.5);
   EXPECT_EQ(get(inside + ".isAlerted"), true) << "the blast was heard";
 }
+
+TEST_F(CombatByDriver, TheRideButtonShowsBesideTheHorseAndGoesAwayFromIt) {
+  store("TotalLevels", 10);
+  store("SelectedLevel", 5);
+  load(3);
+  click("/Canvas/LevelObjective/Start");
+  Json horse = get("/Levels/Level6/Horse.position");
+  double x = horse[0].get<double>(), z = horse[2].get<double>();
+  EXPECT_EQ(get("/Canvas/RideBtn.active"), false);
+  teleport(x, 1, z - 2);
+  seconds(0.5);
+  EXPECT_EQ(get("/Canvas/RideBtn.active"), true);
+  teleport(x + 25, 1, z + 25);
+  seconds(0.5);
+  EXPECT_EQ(get("/Canvas/RideBtn.active"), false);
+}
