@@ -8,6 +8,9 @@ namespace {
 
 struct TutorialByDriver : cdtest::GameSession {
   void startFirstLevel() {
+    // A fresh install starts a fresh run: the class-wide flags of the one before do not carry.
+    set("GameplayController::noAcess", false);
+    set("GameplayController::touchPressed", false);
     store("TotalLevels", 1);
     store("SelectedLevel", 0);
     load(3);
@@ -21,11 +24,6 @@ struct TutorialByDriver : cdtest::GameSession {
     ok({{"do", "pointer"}, {"phase", "down"}, {"x", 900}, {"y", 300}});
     for (int x = 880; x >= 700; x -= 20) ok({{"do", "pointer"}, {"phase", "move"}, {"x", x}, {"y", 300}});
     ok({{"do", "pointer"}, {"phase", "up"}, {"x", 700}, {"y", 300}});
-    // Until the look pad reports its drags, the controller hears of them through its flag.
-    if (stored("SwipeTouch").is_null()) {
-      set("GameplayController::touchPressed", true);
-      frames(1);
-    }
   }
 };
 
