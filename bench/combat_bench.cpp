@@ -13,6 +13,7 @@
 #include "bench_game.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/fps/camera_look.h"
+#include "platform/fps/damage_receiver.h"
 #include "platform/fps/fps_firearms.h"
 #include "platform/fps/fps_player.h"
 #include "platform/fps/fps_walker.h"
@@ -136,8 +137,8 @@ void BM_ShotsEngine(benchmark::State& state) {
 }
 BENCHMARK(BM_ShotsEngine)->Unit(benchmark::kMillisecond);
 
-// The same shots as queries on a bare Bullet world holding the same level colliders (as boxes):
-// the ray, then on a hit the sphere of the alert round the impact.
+// The same shots as queries on a bare Bullet world holding the same level colliders: the ray,
+// then on a hit the sphere of the alert round the impact.
 void BM_ShotsBareBullet(benchmark::State& state) {
   Level level;
   if (!level.ok) return state.SkipWithError("the level did not come up");
@@ -147,23 +148,36 @@ void BM_ShotsBareBullet(benchmark::State& state) {
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
-  std::vector<std::unique_ptr<btBoxShape>> shapes;
+  // Every solid collider of the level, each shape as our colliders build it; the hit zones marked.
+  std::vector<BuiltShape> shapes;
   std::vector<std::unique_ptr<btCollisionObject>> objects;
-  for (BoxCollider* box : level.engine->findObjectsOfType<BoxCollider>()) {
-    if (!box->isActiveAndEnabled() || box->isTrigger) continue;
-    const Transform& t = box->transform();
-    Vec3 s = Vec3::scale(box->size, t.lossyScale());
-    shapes.push_back(std::make_unique<btBoxShape>(btVector3(s.x / 2, s.y / 2, s.z / 2)));
+  std::vector<Collider*> colliders;
+  for (auto* c : level.engine->findObjectsOfType<BoxCollider>()) colliders.push_back(c);
+  for (auto* c : level.engine->findObjectsOfType<SphereCollider>()) colliders.push_back(c);
+  for (auto* c : level.engine->findObjectsOfType<CapsuleCollider>()) colliders.push_back(c);
+  for (auto* c : level.engine->findObjectsOfType<MeshCollider>()) colliders.push_back(c);
+  for (auto* c : level.engine->findObjectsOfType<TerrainCollider>()) colliders.push_back(c);
+  for (Collider* collider : colliders) {
+    if (!collider->isActiveAndEnabled() || collider->isTrigger || &collider->object() == &level.player->object()) continue;
+    const Transform& t = collider->transform();
+    BuiltShape built = collider->buildShape(t.lossyScale());
+    if (!built.shape) continue;
     auto o = std::make_unique<btCollisionObject>();
-    o->setCollisionShape(shapes.back().get());
-    Vec3 c = t.transformPoint(box->center);
-    Quat q = t.rotation();
-    o->setWorldTransform(btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(c.x, c.y, c.z)));
+    o->setCollisionShape(built.shape.get());
+    Quat q = t.rotation() * built.rotation;
+    Vec3 at = t.position() + t.rotation() * built.offset;
+    o->setWorldTransform(btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(at.x, at.y, at.z)));
+    o->setUserIndex(findDamageReceiver(collider->object()) ? 1 : 0);
     world.addCollisionObject(o.get(), 1, -1);
     objects.push_back(std::move(o));
+    shapes.push_back(std::move(built));
   }
   world.updateAabbs();
+  // The alert asks only about hit zones, as ours does.
   struct Count : btCollisionWorld::ContactResultCallback {
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      return static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserIndex() == 1;
+    }
     int n = 0;
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
                              const btCollisionObjectWrapper*, int, int) override {

@@ -217,6 +217,7 @@ void FpsFirearms::alertAround(Vec3 point) {
   filter.hitTriggers = true;  // a hit zone may be a trigger
   FpsPlayer* p = player();
   filter.ignore = p ? &p->object() : nullptr;  // the shooter is no one to alert
+  filter.accept = [](const Object& o) { return findDamageReceiver(o) != nullptr; };
   // Kept between shots: a burst of fire should not allocate for every bullet.
   told_.clear();
   for (Collider* c : world->overlapSphere(point, alertRadius, filter)) {

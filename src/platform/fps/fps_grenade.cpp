@@ -68,6 +68,7 @@ void FpsGrenade::explode() {
     QueryFilter filter;
     filter.hitTriggers = true;
     filter.ignore = &object();
+    filter.accept = [](const Object& o) { return findDamageReceiver(o) != nullptr; };
     // Everyone within earshot hears it; those close enough are hurt, each once.
     std::vector<DamageReceiver*> alerted, hurt;
     float reach = std::max(alertRadius, blastRadius);

@@ -163,10 +163,10 @@ void FpsWalker::updateCrouch(bool wanted, float dt) {
   }
 }
 
-Vec3 FpsWalker::slide(Vec3& centre, Vec3 delta, bool flattenWalls) {
+bool FpsWalker::slide(Vec3& centre, Vec3 delta, bool flattenWalls) {
   PhysicsWorld& w = *world();
   CapsuleShape shape = capsule();
-  Vec3 ground{};
+  bool blocked = false;
   Vec3 original = delta;
   for (int i = 0; i < kSlideIterations && delta.length() > 1e-5f; ++i) {
     auto hit = w.sweepCapsule(shape, centre, centre + delta, filter());
@@ -175,12 +175,12 @@ Vec3 FpsWalker::slide(Vec3& centre, Vec3 delta, bool flattenWalls) {
       break;
     }
     float distance = delta.length();
+    if (hit->fraction <= 0) startedInside_ = true;
     float travel = std::max(0.0f, hit->fraction * distance - kSkin);
     Vec3 n = contactNormal(*hit, centre + delta * hit->fraction, shape);
     centre += delta.normalized() * travel;
-    if (walkable(n)) {
-      if (n.y > ground.y) ground = n;
-    } else if (flattenWalls) {
+    if (!walkable(n)) blocked = true;
+    if (!walkable(n) && flattenWalls) {
       // A wall, or ground too steep to walk: pushes back level, never lifts the body up it.
       Vec3 level = flat(n).normalized();
       if (level.lengthSquared() > 0) n = level;
@@ -190,7 +190,7 @@ Vec3 FpsWalker::slide(Vec3& centre, Vec3 delta, bool flattenWalls) {
     // Never bounce back the way we came (in a corner the two walls would trade us back and forth).
     if (Vec3::dot(flat(delta), flat(original)) < 0) delta = {0, delta.y, 0};
   }
-  return ground;
+  return blocked;
 }
 
 void FpsWalker::move(Vec3 delta) {
@@ -201,83 +201,96 @@ void FpsWalker::move(Vec3 delta) {
   Vec3 centre = origin + offset;
   CapsuleShape shape = capsule();
 
-  // Something moved into us (or we were put inside it): stand clear first.
-  Vec3 separation = w->capsuleSeparation(shape, centre, filter());
-  if (separation.lengthSquared() > 0) centre += separation + separation.normalized() * kSkin;
+  // Put somewhere by someone else, or a sweep of the last move began inside something: stand
+  // clear first. (Asked every frame, this test is most of a step's cost on rough ground.)
+  if (!placed_ || Vec3::distance(origin, lastPlaced_) > 1e-4f || startedInside_) {
+    Vec3 separation = w->capsuleSeparation(shape, centre, filter());
+    if (separation.lengthSquared() > 0) centre += separation + separation.normalized() * kSkin;
+  }
+  startedInside_ = false;
 
   const bool wasGrounded = grounded;
-  const Vec3 start = centre;
   // A foot may come down on an edge only as a step does: no higher than a step above where it was.
-  const float highestEdge = wasGrounded ? start.y - shape.height / 2 + stepHeight + kSkin : -1e30f;
+  const float highestEdge = wasGrounded ? centre.y - shape.height / 2 + stepHeight + kSkin : -1e30f;
   Vec3 horizontal{delta.x, 0, delta.z};
   float rise = std::max(0.0f, delta.y), fall = std::max(0.0f, -delta.y);
 
-  // Up: the jump's rise, and on the ground a step's height so that kerbs are walked over.
-  float stepUp = wasGrounded && horizontal.lengthSquared() > 0 ? stepHeight : 0;
-  float up = rise + stepUp;
-  float climbed = 0;
-  if (up > 0) {
-    auto hit = w->sweepCapsule(shape, centre, centre + Vec3{0, up, 0}, filter());
-    climbed = hit ? std::max(0.0f, hit->fraction * up - kSkin) : up;
-    if (hit && rise > 0 && climbed < rise) velocity.y = 0;  // head against a ceiling
+  // Up: the jump's rise, until the head meets a ceiling.
+  if (rise > 0) {
+    auto hit = w->sweepCapsule(shape, centre, centre + Vec3{0, rise, 0}, filter());
+    float climbed = hit ? std::max(0.0f, hit->fraction * rise - kSkin) : rise;
+    if (hit && climbed < rise) velocity.y = 0;
     centre.y += climbed;
   }
-  float stepped = std::max(0.0f, climbed - rise);
 
-  Vec3 raised = centre;
-  slide(centre, horizontal, true);
-  if (stepped > 0 && Vec3::distance(flat(centre), flat(raised + horizontal)) > 1e-4f) {
-    // Blocked up there: under a low roof the step itself is what is in the way.
-    Vec3 low = raised - Vec3{0, stepped, 0};
-    Vec3 lowStart = low;
-    slide(low, horizontal, true);
-    if (flat(low - lowStart).lengthSquared() > flat(centre - raised).lengthSquared() + 1e-8f) {
-      centre = low;
-      stepped = 0;
+  // Along: slopes are walked up as they come; only something that stops the body is tried as a
+  // step, so open ground costs one sweep here.
+  const Vec3 beforeWalk = centre;
+  // On the ground the walk follows the ground's slope, so the sweep glides along it instead of
+  // running into it at every step.
+  Vec3 along = horizontal;
+  if (wasGrounded && rise <= 0 && groundNormal_.y > 0.1f) along = horizontal - groundNormal_ * Vec3::dot(horizontal, groundNormal_);
+  bool blocked = slide(centre, along, true);
+  bool landed = false;
+  if (blocked && wasGrounded && rise <= 0 && stepHeight > 0 && horizontal.lengthSquared() > 0) {
+    Vec3 step = beforeWalk;
+    auto roof = w->sweepCapsule(shape, step, step + Vec3{0, stepHeight, 0}, filter());
+    float climbed = roof ? std::max(0.0f, roof->fraction * stepHeight - kSkin) : stepHeight;
+    step.y += climbed;
+    slide(step, horizontal, true);
+    float down = climbed + fall;
+    auto floor = w->sweepCapsule(shape, step, step - Vec3{0, down, 0}, filter());
+    if (floor) {
+      Vec3 at = step - Vec3{0, floor->fraction * down, 0};
+      // Taken only onto something to stand on, and only when it gets further than the flat walk.
+      if (supports(*floor, at, highestEdge) &&
+          flat(step - beforeWalk).lengthSquared() > flat(centre - beforeWalk).lengthSquared() + 1e-8f) {
+        centre = step;
+        centre.y -= std::max(0.0f, floor->fraction * down - kSkin);
+        landed = true;
+        groundNormal_ = Vec3::up();
+      }
     }
   }
 
-  // Down: undo the step, the fall, and on the ground follow it down a slope or a stair.
-  auto settle = [&](float down, bool snapOnly) -> bool {
-    if (down <= 0) return false;
+  // Down: the fall, and on the ground a step's depth more to follow it down a slope or a stair.
+  float snap = wasGrounded && rise <= 0 ? stepHeight : 0;
+  float down = fall + snap;
+  if (!landed && down > 0) {
     auto hit = w->sweepCapsule(shape, centre, centre - Vec3{0, down, 0}, filter());
     if (!hit) {
-      if (!snapOnly) centre.y -= down;
-      return false;
+      centre.y -= fall;
+    } else {
+      float reach = hit->fraction * down;
+      Vec3 at = centre - Vec3{0, reach, 0};
+      bool stands = supports(*hit, at, highestEdge);
+      if (reach > fall + 1e-5f && !stands) {
+        centre.y -= fall;  // a drop beyond a step, or a steep face below: fall, do not cling
+      } else {
+        centre.y -= std::max(0.0f, reach - kSkin);
+        landed = stands;
+        if (stands) {
+          // A foot on an edge stands on the level top beyond it.
+          Vec3 n = contactNormal(*hit, at, shape);
+          groundNormal_ = walkable(n) ? n : Vec3::up();
+        }
+        if (!stands) {
+          // Too steep to stand on: slide off it.
+          Vec3 n = contactNormal(*hit, at, shape);
+          Vec3 rest{0, -(fall - reach), 0};
+          slide(centre, rest - n * Vec3::dot(rest, n), false);
+        }
+      }
     }
-    Vec3 at = centre - Vec3{0, hit->fraction * down, 0};
-    Vec3 n = contactNormal(*hit, at, shape);
-    bool stands = supports(*hit, at, highestEdge);
-    if (snapOnly && !stands) return false;
-    centre.y -= std::max(0.0f, hit->fraction * down - kSkin);
-    if (stands) return true;
-    // Too steep to stand on: slide off it.
-    Vec3 rest{0, -(1 - hit->fraction) * down, 0};
-    slide(centre, rest - n * Vec3::dot(rest, n), false);
-    return false;
-  };
-
-  float mandatory = stepped + fall;  // rising, only the step comes back down (fall is then 0)
-  bool landed = false;
-  {
-    auto hit = mandatory > 0 ? w->sweepCapsule(shape, centre, centre - Vec3{0, mandatory, 0}, filter()) : std::nullopt;
-    if (hit && stepped > 0 && !supports(*hit, centre - Vec3{0, hit->fraction * mandatory, 0}, highestEdge)) {
-      // The step carried us onto something too steep: walk that piece again without the step.
-      centre = start;
-      slide(centre, horizontal, true);
-      stepped = 0;
-      mandatory = fall;
-    }
-    landed = settle(mandatory, false);
   }
-  bool snapping = wasGrounded && rise <= 0 && !landed;
-  if (snapping) landed = settle(stepHeight, true);
 
   grounded = landed;
   if (grounded && velocity.y < 0) velocity.y = 0;
 
   transform().setPosition(centre - offset);
   transform().touch();
+  lastPlaced_ = transform().position();
+  placed_ = true;
 }
 
 void FpsWalker::reflect(TypeBuilder<FpsWalker>& t) {

@@ -55,9 +55,9 @@ class FpsWalker : public Component {
   void stepOnce(float dt);
   void updateCrouch(bool wanted, float dt);
   void applyCapsuleSize();
-  // One sliding pass: moves the capsule centre by `delta`; returns the steepest-walkable ground
-  // normal met, or {} when it met none.
-  Vec3 slide(Vec3& centre, Vec3 delta, bool flattenWalls);
+  // One sliding pass: moves the capsule centre by `delta`; true when something too steep to walk
+  // (a wall, a kerb's face) stood in the way.
+  bool slide(Vec3& centre, Vec3 delta, bool flattenWalls);
   bool walkable(Vec3 normal) const;
   // Whether what the capsule came down on, at `centreAtHit`, holds it up; an edge counts only up
   // to the height `highestEdge`.
@@ -71,6 +71,10 @@ class FpsWalker : public Component {
   float viewBaseY_ = 0;
   float viewDrop_ = 0;
   bool hasViewBase_ = false;
+  Vec3 lastPlaced_{};
+  bool placed_ = false;
+  bool startedInside_ = false;
+  Vec3 groundNormal_ = Vec3::up();  // of what the body last stood on
 };
 
 }  // namespace cd

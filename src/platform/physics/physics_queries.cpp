@@ -16,7 +16,12 @@ namespace {
 constexpr float kFarthest = 100000.0f;
 
 bool ignored(const Part& part, const QueryFilter& f) {
-  return f.ignore && part.entry && part.entry->object == f.ignore->handle();
+  if (f.ignore && part.entry && part.entry->object == f.ignore->handle()) return true;
+  if (f.accept && part.entry) {
+    auto* o = static_cast<const Object*>(HandleTable::resolve(part.entry->object));
+    return !o || !f.accept(*o);
+  }
+  return false;
 }
 
 bool passes(const Part& part, int childIndex, const QueryFilter& f) {

@@ -46,6 +46,9 @@ struct QueryFilter {
   uint32_t layerMask = kAllLayers;  // bit n lets colliders on layer n through
   bool hitTriggers = false;
   const Object* ignore = nullptr;   // the colliders and body of this object are not seen
+  // When set, only colliders whose object it accepts are seen; the others are passed over before
+  // any shape is tested, which spares a large query most of its work.
+  bool (*accept)(const Object&) = nullptr;
 };
 
 // The first thing a moving capsule touches.
