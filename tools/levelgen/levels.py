@@ -26,7 +26,7 @@ def level01():
     land.pad(6, 46, 8, 7)
     L = Level(1, "Valley Road", land, "morning", seed=11)
     L.crew = ["Terrorist", "TerroristDesert"]
-    L.ground(GRASS, low=[0.5, 0.46, 0.34], low_below=-3.2)
+    L.ground(GRASS, low=[0.5, 0.46, 0.34], low_below=-5.6)
     L.player_start(0, 0, 0)
     L.shack(6, 46, yaw=10, door=("s", 0.5))
     L.wreck(3, 24, yaw=35)
