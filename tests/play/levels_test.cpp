@@ -150,6 +150,10 @@ TEST_P(ShippedLevels, LoadsAndEveryTerroristCanBeReached) {
                                    (aim - muzzle).length());
       EXPECT_TRUE(hit && hit->tag != "Player") << "starts alerted with the landing point in his sights";
     }
+    if (level == 0) {
+      EXPECT_FALSE(clearShot(player->transform.position() + Vec3{0, 0.7f, 0}, *t))
+          << "the first level's lessons, where the player cannot walk yet, are played out of the guards' sight";
+    }
     if (entry.isSniperLevel) {
       // The rifle never leaves the vantage point.
       EXPECT_EQ(blocker(player->transform.position() + Vec3{0, 0.7f, 0}, *t), "") << "no shot from the vantage point";

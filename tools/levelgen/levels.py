@@ -20,30 +20,34 @@ def brief(objective, reward, target, sniper=False):
 
 
 def level01():
-    """Valley road: a quiet morning, a roadblock of crates, four guards standing about."""
+    """Valley road: a quiet morning. A rise across the valley hides the landing point, so the
+    first lessons are learnt out of sight; beyond it, four guards stand about a roadside camp."""
     land = Land(half=85, play=62).valley([(0, -90), (4, 20), (-6, 90)], 26, 5).hill(-38, 20, 22, 9).hill(40, 45, 26, 12)
-    land.waves(0.7, 40, seed=1).rim(14)
-    land.pad(6, 46, 8, 7)
+    land.ridge([(-40, 24), (40, 21)], 12, 4.6).waves(0.7, 40, seed=1).rim(14)
+    land.pad(6, 52, 8, 7)
     L = Level(1, "Valley Road", land, "morning", seed=11)
     L.crew = ["Terrorist", "TerroristDesert"]
     L.ground(GRASS, low=[0.5, 0.46, 0.34], low_below=-5.6)
     L.player_start(0, 0, 0)
-    L.shack(6, 46, yaw=10, door=("s", 0.5))
-    L.wreck(3, 24, yaw=35)
-    L.crates(-7, 30, yaw=12)
-    L.sandbags(1, 33, yaw=0, length=3.5, curve=0.4)
-    L.barrels(10, 31, 3)
-    L.tent(-11, 44, yaw=-20)
-    L.crate(-3, 12, yaw=30)
-    L.low_wall(-9, 18, yaw=80, length=3)
+    # On the crest: something to crouch behind when the camp comes into view.
+    L.low_wall(-4, 24, yaw=85, length=3)
+    L.crate(5, 23, yaw=30)
+    L.rock(-12, 22, 2.2)
+    # The camp.
+    L.shack(6, 52, yaw=10, door=("s", 0.5))
+    L.wreck(3, 36, yaw=35)
+    L.crates(-7, 40, yaw=12)
+    L.sandbags(1, 42, yaw=0, length=3.5, curve=0.4)
+    L.barrels(11, 40, 3)
+    L.tent(-11, 50, yaw=-20)
     L.scatter("broad", 14, (-60, -20, -18, 60), avoid=[(0, 0, 8)])
-    L.scatter("broad", 12, (18, -10, 60, 60), avoid=[(6, 46, 8)])
-    L.scatter("rock", 10, (-60, -60, 60, 60), avoid=[(0, 0, 8), (0, 35, 14)], size=1.4)
-    L.terrorist(-3, 36, yaw=190, route=[(-3, 36), (-9, 40), (2, 42)], variant=0)
-    L.terrorist(7, 38, yaw=170, route=[(7, 38), (12, 42), (4, 44)], variant=1)
-    L.terrorist(13, 27, yaw=220, route=[(13, 27), (16, 34), (9, 22)], variant=2)
-    L.terrorist(-13, 48, yaw=150, route=[(-13, 48), (-6, 52), (-16, 40)], variant=3)
-    return L, brief("Drop into the valley and take out 3 of the terrorists guarding the road.", 100, 3)
+    L.scatter("broad", 12, (18, -10, 60, 60), avoid=[(6, 52, 8)])
+    L.scatter("rock", 10, (-60, -60, 60, 60), avoid=[(0, 0, 8), (0, 44, 14), (0, 23, 10)], size=1.4)
+    L.terrorist(-3, 45, yaw=190, alert="FOLLOWER", route=[(-3, 45), (-9, 48), (2, 50)], variant=0)
+    L.terrorist(7, 46, yaw=170, route=[(7, 46), (12, 49), (3, 51)], variant=1)
+    L.terrorist(12, 36, yaw=220, route=[(12, 36), (15, 42), (8, 33)], variant=2)
+    L.terrorist(-13, 55, yaw=150, route=[(-13, 55), (-6, 58), (-16, 48)], variant=3)
+    return L, brief("Drop into the valley, cross the rise and take out 3 of the terrorists guarding the road.", 100, 3)
 
 
 def level02():
