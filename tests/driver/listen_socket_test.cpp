@@ -4,36 +4,19 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <string>
 
 #include "platform/services/log.h"
+#include "support/listening_game.h"
 
 using namespace cd;
 
 namespace {
-
-int connectTo(int port) {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(uint16_t(port));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
 
 void sendAll(int fd, const std::string& text) {
   for (size_t at = 0; at < text.size();) {
@@ -111,7 +94,7 @@ struct ListenFixture : ::testing::Test {
 };
 
 TEST_F(ListenFixture, SpeaksTheDriverProtocolLineForLine) {
-  int fd = connectTo(listener->port());
+  int fd = cdtest::connectToGame(listener->port());
   ASSERT_GE(fd, 0);
   EXPECT_EQ(ask(fd, R"({"do":"get","path":"scene.name"})"), Json::parse(R"({"ok":true,"value":"Plain"})"));
 
@@ -139,20 +122,20 @@ TEST_F(ListenFixture, SpeaksTheDriverProtocolLineForLine) {
   EXPECT_TRUE(closedByGame(fd));
   close(fd);
   EXPECT_FALSE(engine->services().quitRequested());
-  int next = connectTo(listener->port());
+  int next = cdtest::connectToGame(listener->port());
   EXPECT_EQ(ask(next, R"({"do":"get","path":"scene.name"})").value("value", std::string()), "Plain");
   close(next);
 }
 
 TEST_F(ListenFixture, OneClientAtATimeAndAQuietOneHoldsNothingUp) {
-  int quiet = connectTo(listener->port());
+  int quiet = cdtest::connectToGame(listener->port());
   ASSERT_GE(quiet, 0);
   int frameBefore = engine->time().frameCount;
   for (int i = 0; i < 5; ++i) frame();  // serve() returns at once though the client says nothing
   EXPECT_EQ(engine->time().frameCount, frameBefore + 5);
   EXPECT_TRUE(listener->clientConnected());
 
-  int second = connectTo(listener->port());
+  int second = cdtest::connectToGame(listener->port());
   ASSERT_GE(second, 0);
   sendAll(second, "{\"do\":\"get\",\"path\":\"scene.name\"}\n");  // what it sends is never run
   Json refusal = Json::parse(reply(second), nullptr, false);
@@ -164,13 +147,13 @@ TEST_F(ListenFixture, OneClientAtATimeAndAQuietOneHoldsNothingUp) {
   // The first keeps its connection; once it closes, the next client is taken at once.
   EXPECT_EQ(ask(quiet, R"({"do":"get","path":"scene.name"})").value("value", std::string()), "Plain");
   close(quiet);
-  int third = connectTo(listener->port());
+  int third = cdtest::connectToGame(listener->port());
   EXPECT_EQ(ask(third, R"({"do":"get","path":"scene.name"})").value("value", std::string()), "Plain");
   close(third);
 }
 
 TEST_F(ListenFixture, AClientCutOffMidLineHasNothingRun) {
-  int fd = connectTo(listener->port());
+  int fd = cdtest::connectToGame(listener->port());
   sendAll(fd, R"({"do":"get","path":"scene.name"})" "\n" R"({"do":"set","path":"time.timeScale","value":0.25)");
   EXPECT_EQ(Json::parse(reply(fd)).value("value", std::string()), "Plain");
   close(fd);
@@ -178,13 +161,13 @@ TEST_F(ListenFixture, AClientCutOffMidLineHasNothingRun) {
   EXPECT_FALSE(listener->clientConnected());
   EXPECT_EQ(engine->time().timeScale, 1.0);  // the half line never ran
 
-  int next = connectTo(listener->port());
+  int next = cdtest::connectToGame(listener->port());
   EXPECT_EQ(ask(next, R"({"do":"get","path":"time.timeScale"})").value("value", 0.0), 1.0);
   close(next);
 }
 
 TEST_F(ListenFixture, ALineWithoutEndIsRefusedAndDropped) {
-  int fd = connectTo(listener->port());
+  int fd = cdtest::connectToGame(listener->port());
   std::string flood(DriverListener::kMaxLine + 1, 'x');
   // The game reads as it goes, so the flood cannot fill the socket and block the sender.
   for (size_t at = 0; at < flood.size();) {
@@ -210,43 +193,18 @@ TEST_F(ListenFixture, APortInUseIsAClearError) {
 // The binary itself: headless with --driver-listen it boots the game, runs on its own, outlives
 // its clients and stops cleanly on SIGTERM; a port in use stops it at once with the reason.
 TEST(DriverListenBinary, HeadlessGameTakesClientsAndKeepsRunning) {
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    close(out[0]);
-    if (FILE* quiet = freopen("/dev/null", "w", stderr)) (void)quiet;
-    setenv("COMMANDO_ASSETS", (std::string(COMMANDO_TEST_DATA) + "/plain").c_str(), 1);
-    execl(COMMANDO_BINARY, COMMANDO_BINARY, "--headless", "--memory-store", "--driver-listen", "0", nullptr);
-    _exit(127);
-  }
-  close(out[1]);
-  FILE* from = fdopen(out[0], "r");
-  char line[256] = {};
-  ASSERT_TRUE(fgets(line, sizeof line, from));
-  int port = 0;
-  ASSERT_EQ(sscanf(line, "Driver listening on 127.0.0.1:%d", &port), 1) << line;
-
-  auto askOnce = [&](const std::string& command) {
-    int fd = connectTo(port);
-    EXPECT_GE(fd, 0);
-    std::string text = command + "\n", got;
-    send(fd, text.data(), text.size(), MSG_NOSIGNAL);
-    char ch;
-    while (recv(fd, &ch, 1, 0) == 1 && ch != '\n') got += ch;
-    close(fd);
-    return Json::parse(got, nullptr, false);
-  };
-  EXPECT_EQ(askOnce(R"({"do":"get","path":"scene.name"})").value("value", std::string()), "Plain");
-  int first = askOnce(R"({"do":"get","path":"time.frameCount"})").value("value", -1);
+  cdtest::ListeningGame game({"--headless", "--memory-store"},
+                             {{"COMMANDO_ASSETS", std::string(COMMANDO_TEST_DATA) + "/plain"}});
+  ASSERT_GT(game.port(), 0);
+  auto askOnce = [&](const Json& command) { return cdtest::Connection(game.port()).ask(command); };
+  EXPECT_EQ(askOnce({{"do", "get"}, {"path", "scene.name"}}).value("value", std::string()), "Plain");
+  int first = askOnce({{"do", "get"}, {"path", "time.frameCount"}}).value("value", -1);
   usleep(200 * 1000);
   // Still running, and on its own clock between the two connections.
-  EXPECT_GT(askOnce(R"({"do":"get","path":"time.frameCount"})").value("value", -1), first + 3);
+  EXPECT_GT(askOnce({{"do", "get"}, {"path", "time.frameCount"}}).value("value", -1), first + 3);
 
-  std::string taken = "COMMANDO_ASSETS=" + std::string(COMMANDO_TEST_DATA) + "/plain " + COMMANDO_BINARY + " --headless --memory-store --driver-listen " +
-                      std::to_string(port) + " 2>&1";
+  std::string taken = "COMMANDO_ASSETS=" + std::string(COMMANDO_TEST_DATA) + "/plain " + COMMANDO_BINARY +
+                      " --headless --memory-store --driver-listen " + std::to_string(game.port()) + " 2>&1";
   std::string said;
   int status = -1;
   if (FILE* p = popen(taken.c_str(), "r")) {
@@ -257,11 +215,8 @@ TEST(DriverListenBinary, HeadlessGameTakesClientsAndKeepsRunning) {
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_NE(said.find("in use"), std::string::npos) << said;
 
-  kill(pid, SIGTERM);
-  int exitStatus = -1;
-  waitpid(pid, &exitStatus, 0);
+  int exitStatus = game.stop();
   EXPECT_TRUE(WIFEXITED(exitStatus) && WEXITSTATUS(exitStatus) == 0) << exitStatus;
-  fclose(from);
 }
 
 }  // namespace

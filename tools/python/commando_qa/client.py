@@ -76,12 +76,42 @@ def find_binary(explicit: Union[str, os.PathLike, None] = None) -> Path:
                     "or pass its path")
 
 
-class _Pipes:
+class _Link:
+    """Reply lines from the game, split out of whatever chunks its side delivers."""
+
+    def __init__(self) -> None:
+        self._buffer = b""
+
+    def receive(self, timeout: float) -> Optional[bytes]:
+        """The next line without its break; None at the end of the stream; TimeoutError."""
+        deadline = time.monotonic() + timeout
+        while b"\n" not in self._buffer:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise TimeoutError
+            chunk = self._chunk(left)
+            if not chunk:
+                return None
+            self._buffer += chunk
+        line, self._buffer = self._buffer.split(b"\n", 1)
+        return line
+
+    def _chunk(self, timeout: float) -> bytes:
+        raise NotImplementedError
+
+    def send(self, line: bytes) -> None:
+        raise NotImplementedError
+
+    def close(self) -> None:
+        raise NotImplementedError
+
+
+class _Pipes(_Link):
     """The game's standard input and output."""
 
     def __init__(self, process: subprocess.Popen):
+        super().__init__()
         self.process = process
-        self._buffer = b""
         self._selector = selectors.DefaultSelector()
         self._selector.register(process.stdout, selectors.EVENT_READ)
 
@@ -92,30 +122,21 @@ class _Pipes:
         except (BrokenPipeError, ValueError) as e:
             raise GameError("the game is gone: it no longer reads commands") from e
 
-    def receive(self, timeout: float) -> Optional[bytes]:
-        deadline = time.monotonic() + timeout
-        fd = self.process.stdout.fileno()
-        while b"\n" not in self._buffer:
-            left = deadline - time.monotonic()
-            if left <= 0 or not self._selector.select(left):
-                raise TimeoutError
-            chunk = os.read(fd, 65536)
-            if not chunk:
-                return None
-            self._buffer += chunk
-        line, self._buffer = self._buffer.split(b"\n", 1)
-        return line
+    def _chunk(self, timeout: float) -> bytes:
+        if not self._selector.select(timeout):
+            raise TimeoutError
+        return os.read(self.process.stdout.fileno(), 65536)
 
     def close(self) -> None:
         self._selector.close()
 
 
-class _Socket:
+class _Socket(_Link):
     """A connection to a game's --driver-listen port."""
 
     def __init__(self, sock: socket.socket):
+        super().__init__()
         self.sock = sock
-        self._buffer = b""
 
     def send(self, line: bytes) -> None:
         try:
@@ -123,24 +144,14 @@ class _Socket:
         except OSError as e:
             raise GameError(f"the game closed the connection: {e}") from e
 
-    def receive(self, timeout: float) -> Optional[bytes]:
-        deadline = time.monotonic() + timeout
-        while b"\n" not in self._buffer:
-            left = deadline - time.monotonic()
-            if left <= 0:
-                raise TimeoutError
-            self.sock.settimeout(left)
-            try:
-                chunk = self.sock.recv(65536)
-            except socket.timeout as e:
-                raise TimeoutError from e
-            except OSError:
-                chunk = b""
-            if not chunk:
-                return None
-            self._buffer += chunk
-        line, self._buffer = self._buffer.split(b"\n", 1)
-        return line
+    def _chunk(self, timeout: float) -> bytes:
+        self.sock.settimeout(timeout)
+        try:
+            return self.sock.recv(65536)
+        except socket.timeout as e:
+            raise TimeoutError from e
+        except OSError:
+            return b""  # reset by the game: as good as closed
 
     def close(self) -> None:
         self.sock.close()
@@ -207,7 +218,7 @@ class Game:
         except OSError as e:
             self._cleanup()
             raise GameError(f"cannot start {args[0]}: {e}") from e
-        self._link: Union[_Pipes, _Socket] = _Pipes(self._process)
+        self._link: _Link = _Pipes(self._process)
 
     @classmethod
     def attach(cls, port: int, host: str = "127.0.0.1", *, timeout: float = DEFAULT_TIMEOUT) -> "Game":
