@@ -140,3 +140,14 @@ TEST_F(CombatByDriver, TheRideButtonShowsBesideTheHorseAndGoesAwayFromIt) {
   seconds(0.5);
   EXPECT_EQ(get("/Canvas/RideBtn.active"), false);
 }
+
+TEST_F(CombatByDriver, TheCrouchButtonHoldsTheBodyDownWhileItIsPressed) {
+  startLevel(2);
+  seconds(0.5);
+  ok({{"do", "press"}, {"path", "/Canvas/Controls/CrouchBtn"}});
+  frames(2);
+  EXPECT_EQ(get("/FPS Player:FpsWalker.crouching"), true);
+  ok({{"do", "release"}, {"path", "/Canvas/Controls/CrouchBtn"}});
+  frames(2);
+  EXPECT_EQ(get("/FPS Player:FpsWalker.crouching"), false);
+}
