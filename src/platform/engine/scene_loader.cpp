@@ -418,7 +418,9 @@ SceneBuilder::~SceneBuilder() = default;
 namespace {
 // The file's tree, or why there is none: "is a folder, not a file", "not valid JSON: line 3, …".
 bool readDocument(const std::filesystem::path& file, JsonDoc& doc, std::string& error) {
-  std::string text;
+  // The text is only needed while parsing: one buffer for every file read on this thread spares
+  // the system handing out (and zeroing) fresh pages for each load.
+  thread_local std::string text;
   if (!readTextFile(file, text, error)) return false;
   if (doc.parse(text, error)) return true;
   error = "not valid JSON: " + error;
