@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include "ads/crosspromo/crosspromo_helper.h"
+#include "autoplay/autoplay_cli.h"
 #include "driver/boot.h"
 #include "driver/driver.h"
 #include "driver/listen_socket.h"
@@ -116,6 +117,9 @@ int main(int argc, char** argv) {
   auto* promoOpt = app.add_option("--promo-api", promoApi,
                                   "Base address of the cross-promotion server, http or https (default: none)");
 
+  cd::AutoplayFlags autoplay;
+  cd::addAutoplayFlags(app, autoplay);
+
   std::vector<std::string> validateFiles;
   auto* validateCmd = app.add_subcommand("validate", "Check scene and prefab files (default: every scene of the build list)");
   validateCmd->add_option("files", validateFiles, "Scene or prefab files");
@@ -137,6 +141,18 @@ int main(int argc, char** argv) {
   if (!engine) {
     std::cerr << error << '\n';
     return 1;
+  }
+
+  if (autoplay.on) {
+    autoplay.seed = boot.seed;
+    if (scripted || listening) {
+      std::cerr << "--autoplay plays by itself: it takes neither --script, --driver nor --driver-listen\n";
+      return 1;
+    }
+#ifdef COMMANDO_HAS_FRONTEND
+    if (!headless) return cd::runAutoplayWindowed(*engine, window, autoplay);
+#endif
+    return cd::runAutoplay(*engine, autoplay, frameDt);
   }
 
   if (listening) {

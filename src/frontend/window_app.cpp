@@ -90,7 +90,7 @@ int run(Engine& engine, const WindowOptions& options, DriverLink* link) {
   }
   WindowServices services(engine.services());
   // Players see advertisements on screen; driven runs keep the scripted results of their networks.
-  if (!link || link->listener) adsdk::presentAdsOnScreen(engine);
+  if ((!link || link->listener) && !options.beforeFrame) adsdk::presentAdsOnScreen(engine);
 
   if (options.bootScene && !bootGame(engine, error)) {
     std::cerr << error << '\n';
@@ -117,6 +117,7 @@ int run(Engine& engine, const WindowOptions& options, DriverLink* link) {
     renderer.draw(engine, dw, dh);
     std::string note = services.note();
     if (note.empty() && hint && since(start) < kControlsHintSeconds) note = kControlsHint;
+    if (note.empty() && options.caption) note = options.caption();
     renderer.drawBanner(note, dw, dh);
   };
 
@@ -177,6 +178,8 @@ int run(Engine& engine, const WindowOptions& options, DriverLink* link) {
     }
 
     keys.apply(engine);
+    if (options.beforeFrame) options.beforeFrame();
+    if (options.done && options.done()) return 0;
     auto now = Clock::now();
     if (engine.clock().manual())
       engine.step(std::chrono::duration<double>(now - last).count());

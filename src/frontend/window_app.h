@@ -1,6 +1,7 @@
 #pragma once
 // The game in a window: SDL2 for the window and input, OpenGL 3.3 for the picture, SDL2_mixer
 // for the sound.
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -25,6 +26,11 @@ struct WindowOptions {
   // yet), a line at the bottom lists the keys for a while.
   bool controlsHint = true;
   bool sound = true;
+  // Something that plays the game by itself (the autoplay bot): called before every frame, its
+  // caption shown at the bottom, and the window closes once it says it is done.
+  std::function<void()> beforeFrame;
+  std::function<std::string()> caption;
+  std::function<bool()> done;
 };
 
 // The settings key that remembers the controls hint was shown.

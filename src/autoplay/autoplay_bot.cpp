@@ -1,0 +1,374 @@
+#include "autoplay/autoplay_bot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/engine/engine.h"
+#include "platform/fps/camera_look.h"
+#include "platform/touch/touch_pad.h"
+
+namespace cd {
+
+namespace {
+
+const std::string kMenus = "/Canvas/Menus/";
+const std::string kControls = "/Canvas/Controls/";
+const std::string kLookPad = "/Canvas/HUD/LookPad";
+const std::string kStick = "/Canvas/Controls/Joystick";
+const std::string kFire = "/Canvas/Controls/FireBtn";
+const std::string kZoom = "/Canvas/Controls/ZoomBtn";
+const std::string kReload = "/Canvas/Controls/ReloadBtn";
+const std::string kWeapon = "/Canvas/Controls/ChangeWeaponBtn";
+const std::string kJump = "/Canvas/Controls/JumpBtn";
+
+// Frames between two taps on the menus, so that a panel has time to answer the first.
+constexpr int kTapGap = 20;
+// Fingers on held controls.
+constexpr int kFireSlot = 0, kBoostSlot = 1;
+
+// The first-run tutorial's prompts and the control each asks for.
+struct Prompt {
+  const char* prompt;
+  const char* control;  // empty: a swipe on the look pad
+};
+constexpr Prompt kPrompts[] = {{"/Canvas/SwipeTouch", ""},
+                               {"/Canvas/PressFire", "/Canvas/Controls/FireBtn"},
+                               {"/Canvas/PressZoom", "/Canvas/Controls/ZoomBtn"},
+                               {"/Canvas/ChangeWeapon", "/Canvas/Controls/ChangeWeaponBtn"},
+                               {"/Canvas/PressGrenade", "/Canvas/Controls/GrenadeSlot/GrenadeBtn"},
+                               {"/Canvas/PressJump", "/Canvas/Controls/JumpBtn"}};
+
+float degrees(float radians) { return radians * 180.0f / kPi; }
+
+Vec3 flat(Vec3 v) {
+  v.y = 0;
+  float l = v.length();
+  return l > 1e-4f ? v / l : Vec3{};
+}
+
+bool shown(Engine& engine, const std::string& path) {
+  Object* o = engine.findByPath(path);
+  return o && o->activeInHierarchy();
+}
+
+}  // namespace
+
+AutoplayBot::AutoplayBot(Engine& engine, AutoplayOptions options)
+    : engine_(engine), options_(options), fingers_(engine), level_(options.firstLevel), rng_(options.seed * 2654435761u + 1) {}
+
+bool AutoplayBot::allCompleted() const {
+  if (int(results_.size()) != options_.lastLevel - options_.firstLevel + 1) return false;
+  return std::all_of(results_.begin(), results_.end(), [](const LevelResult& r) { return r.completed; });
+}
+
+LevelResult& AutoplayBot::current() {
+  if (results_.empty() || results_.back().level != level_) {
+    results_.push_back({});
+    results_.back().level = level_;
+  }
+  return results_.back();
+}
+
+std::string AutoplayBot::caption() const {
+  char buf[160];
+  int done = int(std::count_if(results_.begin(), results_.end(), [](const LevelResult& r) { return r.completed; }));
+  std::snprintf(buf, sizeof buf, "AUTOPLAY  level %d of %d-%d  (%d completed)  %s", level_, options_.firstLevel,
+                options_.lastLevel, done, doing_.c_str());
+  return buf;
+}
+
+void AutoplayBot::beforeFrame() {
+  if (finished_) return;
+  fingers_.releaseTaps();
+  if (tapCooldown_ > 0) --tapCooldown_;
+  const std::string scene = engine_.activeScene().name;
+  if (scene != "Gameplay") {
+    if (inFight_ || fireDown_) fingers_.liftAll();
+    inFight_ = false;
+    fireDown_ = false;
+  }
+  if (scene == "CutScene") {
+    cutScene();
+  } else if (scene == "Gameplay") {
+    gameplay();
+  } else {
+    menus(scene);
+  }
+  // Stuck between levels (a screen the bot cannot get past) ends the run rather than spinning.
+  if (!inFight_ && engine_.time().realtimeSinceStartup - menuSince_ > options_.menuSeconds) giveUp();
+}
+
+void AutoplayBot::menus(const std::string& scene) {
+  fingers_.hold(kBoostSlot, "", false);
+  boostSeen_ = false;
+  if (scene != "MainMenu" && scene != "Intro") {
+    doing_ = "loading";
+    return;
+  }
+  doing_ = "in the menus";
+  if (tapCooldown_ > 0) return;
+  const std::string levelButton = kMenus + "LevelSelection/Levels/Level" + std::to_string(level_);
+  for (const std::string& b : {levelButton, kMenus + "MainMenu/Play", std::string("/Canvas/SkipButton"),
+                               std::string("/Canvas/Skip")}) {
+    if (fingers_.tap(b)) {
+      tapCooldown_ = kTapGap;
+      return;
+    }
+  }
+}
+
+void AutoplayBot::cutScene() {
+  doing_ = "parachuting in";
+  // Boost is held from the moment it shows until the landing.
+  bool boost = fingers_.reachable("/Canvas/BoostButton");
+  fingers_.hold(kBoostSlot, "/Canvas/BoostButton", boost);
+  if (tapCooldown_ > 0) return;
+  for (const char* b : {"/Canvas/JumpButton", "/Canvas/OpenParachuteButton", "/Canvas/TouchDownPanel/ContinueButton"}) {
+    if (fingers_.tap(b)) {
+      tapCooldown_ = kTapGap;
+      return;
+    }
+  }
+}
+
+void AutoplayBot::levelEnded(bool completed, const Sight& sight) {
+  attemptEnded_ = true;
+  inFight_ = false;
+  fingers_.liftAll();
+  fireDown_ = false;
+  LevelResult& r = current();
+  r.health = sight.inLevel ? sight.health : 0;
+  r.kills = sight.kills;
+  menuSince_ = engine_.time().realtimeSinceStartup;
+  if (completed) {
+    r.completed = true;
+    if (onLevelDone) onLevelDone(r);
+    if (level_ >= options_.lastLevel) {
+      finished_ = true;
+      doing_ = "done";
+    } else {
+      ++level_;
+    }
+    return;
+  }
+  if (r.retries >= options_.maxRetries) {
+    giveUp();
+    return;
+  }
+  ++r.retries;
+}
+
+void AutoplayBot::giveUp() {
+  fingers_.liftAll();
+  LevelResult& r = current();
+  r.completed = false;
+  if (onLevelDone) onLevelDone(r);
+  finished_ = true;
+  doing_ = "gave up";
+}
+
+void AutoplayBot::gameplay() {
+  const double now = engine_.time().time;
+  const double dt = std::max(0.0, now - lastTime_);
+  lastTime_ = now;
+  Sight sight = look(engine_);
+
+  const bool won = shown(engine_, "/Canvas/LevelComplete");
+  const bool lost = shown(engine_, "/Canvas/LevelFailed");
+  if ((won || lost) && inFight_ && !attemptEnded_) {
+    current().gameSeconds += now - attemptStart_;
+    levelEnded(won, sight);
+    if (finished_) return;
+  }
+  if (tapCooldown_ == 0) {
+    for (const char* b : {"/Canvas/LevelComplete/Continue", "/Canvas/LevelFailed/Replay", "/Canvas/LevelObjective/Start"}) {
+      if (fingers_.tap(b)) {
+        tapCooldown_ = kTapGap;
+        if (std::string(b) == "/Canvas/LevelObjective/Start") {
+          inFight_ = true;
+          attemptEnded_ = false;
+          attemptStart_ = now;
+          lastTime_ = now;
+          path_.clear();
+          pathAt_ = -100;
+          lastSeen_.clear();
+          lastHitMarker_ = sight.hitMarkerAt;
+          lastWeapon_ = sight.weapon;
+          lastClip_ = sight.clip;
+          stuckFrom_ = sight.body;
+          stuckSince_ = now;
+          current();
+        }
+        return;
+      }
+    }
+  }
+  if (!inFight_ || attemptEnded_ || !sight.inLevel) {
+    doing_ = "waiting";
+    return;
+  }
+  if (now - attemptStart_ > options_.attemptSeconds) {
+    current().gameSeconds += now - attemptStart_;
+    giveUp();
+    return;
+  }
+
+  // The score: shots are rounds that leave the clip, hits the hit markers that show.
+  LevelResult& r = current();
+  if (sight.weapon == lastWeapon_ && sight.clip < lastClip_) r.shots += lastClip_ - sight.clip;
+  if (sight.hitMarkerAt != lastHitMarker_ && sight.hitMarkerAt >= 0) ++r.hits;
+  lastWeapon_ = sight.weapon;
+  lastClip_ = sight.clip;
+  lastHitMarker_ = sight.hitMarkerAt;
+
+  // The first run's tutorial: each prompt asks for one control.
+  for (const Prompt& p : kPrompts) {
+    if (!shown(engine_, p.prompt)) continue;
+    doing_ = "learning the controls";
+    if (p.control[0] == 0) {
+      fingers_.look(kLookPad, {12, 0});
+    } else if (tapCooldown_ == 0 && fingers_.tap(p.control)) {
+      tapCooldown_ = kTapGap * 3;
+    }
+    return;
+  }
+  fight(sight, dt);
+}
+
+void AutoplayBot::turnTowards(const Sight& sight, Vec3 point, float gain) {
+  Vec3 d = point - sight.eye;
+  float x = Vec3::dot(d, sight.right), y = Vec3::dot(d, sight.up), z = Vec3::dot(d, sight.forward);
+  float yawError = degrees(std::atan2(x, z));
+  float pitchError = degrees(std::atan2(y, std::sqrt(x * x + z * z)));
+  // Degrees of view per pixel of drag, from the pad and the look's sensitivity.
+  float perPixel = 0.05f * 2.0f;
+  if (auto* aim = engine_.findObjectOfType<CameraLook>()) perPixel = 0.1f * aim->sensitivityX;
+  if (Object* pad = engine_.findByPath(kLookPad))
+    if (auto* p = pad->getComponent<TouchPad>()) perPixel *= p->unitsPerPixel;
+  perPixel *= std::max(0.05f, engine_.time().timeScale);
+  if (perPixel <= 0) return;
+  constexpr float kMaxDrag = 90;
+  Vec2 drag{std::clamp(yawError * gain / perPixel, -kMaxDrag, kMaxDrag),
+            std::clamp(-pitchError * gain / perPixel, -kMaxDrag, kMaxDrag)};
+  if (std::abs(drag.x) < 0.5f && std::abs(drag.y) < 0.5f) {
+    fingers_.stopLooking();
+    return;
+  }
+  fingers_.look(kLookPad, drag);
+}
+
+void AutoplayBot::walkTo(const Sight& sight, Vec3 goal, bool faceWay, double) {
+  const double now = engine_.time().time;
+  if (now - pathAt_ > 1.0 || Vec3::distance(goal, pathGoal_) > 3) {
+    path_ = planWalk(engine_, sight.body, goal);
+    pathGoal_ = goal;
+    pathAt_ = now;
+  }
+  // The next corner more than a stride away.
+  Vec3 next = goal;
+  Vec3 feet = sight.body;
+  for (const Vec3& c : path_) {
+    Vec3 d = c - feet;
+    d.y = 0;
+    if (d.length() > 1.0f) {
+      next = c;
+      break;
+    }
+  }
+  Vec3 way = flat(next - feet);
+  // Stuck against something: a jump and a step aside.
+  if (Vec3::distance(sight.body, stuckFrom_) > 1.0f) {
+    stuckFrom_ = sight.body;
+    stuckSince_ = now;
+  } else if (now - stuckSince_ > 2.0) {
+    rng_ = rng_ * 6364136223846793005ull + 1442695040888963407ull;
+    dodgeSide_ = (rng_ >> 63) ? 1.0f : -1.0f;
+    dodgeUntil_ = now + 0.8;
+    stuckSince_ = now;
+    pathAt_ = -100;
+    fingers_.tap(kJump);
+  }
+  Vec3 fwd = flat(sight.forward), right = flat(sight.right);
+  Vec2 push{Vec3::dot(way, right), Vec3::dot(way, fwd)};
+  if (now < dodgeUntil_) push = {dodgeSide_, 0.3f};
+  float l = std::sqrt(push.x * push.x + push.y * push.y);
+  if (l > 1e-3f) push = {push.x / l, push.y / l};
+  fingers_.stick(kStick, push);
+  if (faceWay) turnTowards(sight, sight.eye + flat(next - feet) * 10.0f, 0.25f);
+}
+
+void AutoplayBot::fight(const Sight& sight, double dt) {
+  const double now = engine_.time().time;
+  const SeenEnemy* target = nullptr;
+  for (const SeenEnemy& e : sight.enemies) {
+    if (e.inView) {
+      lastSeen_[(uint64_t(e.who.generation) << 32) | e.who.index] = {e.feet, now};
+      if (!target) target = &e;
+    }
+  }
+  const bool canWalk = fingers_.reachable(kStick);
+
+  // A weapon that cannot shoot is put away for the next one.
+  bool empty = sight.clip == 0 && sight.reserve == 0;
+  if ((sight.melee || empty) && now > nextSwitch_ && fingers_.tap(kWeapon)) nextSwitch_ = now + 1.0;
+
+  if (target) {
+    doing_ = "fighting";
+    float reach = target->head ? 0.11f : 0.2f;
+    Vec3 d = target->aim - sight.eye;
+    float x = Vec3::dot(d, sight.right), y = Vec3::dot(d, sight.up), z = Vec3::dot(d, sight.forward);
+    float error = degrees(std::atan2(std::sqrt(x * x + y * y), z));
+    float tolerance = std::max(0.25f, degrees(std::atan2(reach, target->distance)));
+    turnTowards(sight, target->aim, 0.5f);
+    // Far off: the zoom, where the weapon has one.
+    bool wantZoom = sight.canZoom && target->distance > 25;
+    if (wantZoom != sight.zoomed && now > nextZoom_ && fingers_.tap(kZoom)) nextZoom_ = now + 0.6;
+    bool onTarget = error < tolerance && !sight.reloading && sight.clip > 0;
+    // An automatic weapon fires while held; the others want a pull per shot.
+    bool pull = onTarget && (sight.automatic || !fireDown_);
+    fingers_.hold(kFireSlot, kFire, pull);
+    fireDown_ = pull;
+    // Close in on a man who is far away or out of reach of the weapon; hold still to shoot.
+    if (canWalk && target->distance > 45) {
+      walkTo(sight, target->feet, false, dt);
+    } else {
+      fingers_.stick(kStick, {0, 0});
+      stuckFrom_ = sight.body;
+      stuckSince_ = now;
+    }
+    return;
+  }
+
+  fingers_.hold(kFireSlot, kFire, false);
+  fireDown_ = false;
+  if (sight.zoomed && now > nextZoom_ && fingers_.tap(kZoom)) nextZoom_ = now + 0.6;
+  if (!sight.reloading && sight.reserve > 0 && sight.clip < sight.clipSize / 2 && now > nextReload_ && fingers_.tap(kReload))
+    nextReload_ = now + 3;
+  if (sight.enemies.empty()) {
+    doing_ = "looking for the last of them";
+    fingers_.stick(kStick, {0, 0});
+    fingers_.stopLooking();
+    return;
+  }
+  // The nearest one the arrows point at; one seen a moment ago is looked for where he was.
+  const SeenEnemy& nearest = sight.enemies.front();
+  Vec3 goal = nearest.feet;
+  auto seen = lastSeen_.find((uint64_t(nearest.who.generation) << 32) | nearest.who.index);
+  bool recent = seen != lastSeen_.end() && now - seen->second.second < 3;
+  if (!canWalk) {
+    doing_ = "watching";
+    fingers_.stick(kStick, {0, 0});
+    turnTowards(sight, nearest.feet + Vec3{0, 1.2f, 0}, 0.3f);
+    return;
+  }
+  doing_ = "closing in";
+  if (recent || nearest.distance < 20) {
+    walkTo(sight, recent ? seen->second.first : goal, false, dt);
+    turnTowards(sight, (recent ? seen->second.first : goal) + Vec3{0, 1.2f, 0}, 0.3f);
+  } else {
+    walkTo(sight, goal, true, dt);
+  }
+}
+
+}  // namespace cd

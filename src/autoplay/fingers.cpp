@@ -1,0 +1,131 @@
+#include "autoplay/fingers.h"
+
+#include <algorithm>
+
+#include "platform/engine/engine.h"
+#include "platform/touch/touch_joystick.h"
+#include "platform/ui/ui_system.h"
+
+namespace cd {
+
+namespace {
+// Pointer ids of the bot's fingers, clear of the mouse (0) and of real touches (1 and up).
+constexpr int kStickId = 101, kLookId = 102, kTapId = 103, kHeldId = 104;
+// The look finger starts again from the middle of the pad before it would leave it.
+constexpr float kLookReach = 0.35f;
+}  // namespace
+
+Fingers::Fingers(Engine& engine) : engine_(engine) {}
+
+Vec2 Fingers::centreOf(const std::string& path, bool& ok) const {
+  ok = false;
+  auto* ui = engine_.system<UiSystem>();
+  Object* o = engine_.findByPath(path);
+  if (!ui || !o || !o->activeInHierarchy()) return {};
+  UiRect r = ui->screenRect(*o);
+  if (r.width <= 0 || r.height <= 0) return {};
+  ok = true;
+  return {r.x + r.width / 2, r.y + r.height / 2};
+}
+
+bool Fingers::reachable(const std::string& path) const {
+  bool ok = false;
+  Vec2 c = centreOf(path, ok);
+  if (!ok) return false;
+  auto* ui = engine_.system<UiSystem>();
+  Object* target = engine_.findByPath(path);
+  for (Object* o = ui->handlerAt(c.x, c.y); o; o = o->parent())
+    if (o == target) return true;
+  return false;
+}
+
+void Fingers::down(int id, Finger& f, Vec2 at, const std::string& path) {
+  if (f.down) up(id, f);
+  if (auto* ui = engine_.system<UiSystem>()) ui->pointerDown(id, at.x, at.y);
+  f.down = true;
+  f.at = at;
+  f.path = path;
+}
+
+void Fingers::move(int id, Finger& f, Vec2 at) {
+  if (!f.down) return;
+  if (auto* ui = engine_.system<UiSystem>()) ui->pointerMove(id, at.x, at.y);
+  f.at = at;
+}
+
+void Fingers::up(int id, Finger& f) {
+  if (!f.down) return;
+  if (auto* ui = engine_.system<UiSystem>()) ui->pointerUp(id, f.at.x, f.at.y);
+  f.down = false;
+  f.path.clear();
+}
+
+bool Fingers::tap(const std::string& path) {
+  if (tap_.down || !reachable(path)) return false;
+  bool ok = false;
+  Vec2 c = centreOf(path, ok);
+  down(kTapId, tap_, c, path);
+  return true;
+}
+
+void Fingers::releaseTaps() { up(kTapId, tap_); }
+
+void Fingers::hold(int slot, const std::string& path, bool held) {
+  Finger& f = held_[std::clamp(slot, 0, kSlots - 1)];
+  if (!held || (f.down && f.path != path)) up(kHeldId + slot, f);
+  if (held && !f.down && reachable(path)) {
+    bool ok = false;
+    Vec2 c = centreOf(path, ok);
+    down(kHeldId + slot, f, c, path);
+  }
+}
+
+void Fingers::stick(const std::string& path, Vec2 push) {
+  if (push.x == 0 && push.y == 0) {
+    up(kStickId, stick_);
+    return;
+  }
+  if (!stick_.down) {
+    if (!reachable(path)) return;
+    bool ok = false;
+    Vec2 c = centreOf(path, ok);
+    down(kStickId, stick_, c, path);
+    stickCentre_ = c;
+  }
+  Object* o = engine_.findByPath(path);
+  float radius = 90;
+  if (auto* joy = o ? o->getComponent<TouchJoystick>() : nullptr) radius = joy->radius;
+  // Screen y grows downwards; forward on the stick is up.
+  move(kStickId, stick_, {stickCentre_.x + push.x * radius, stickCentre_.y - push.y * radius});
+}
+
+void Fingers::look(const std::string& path, Vec2 pixels) {
+  auto* ui = engine_.system<UiSystem>();
+  if (!ui) return;
+  Object* pad = engine_.findByPath(path);
+  if (!pad || !pad->activeInHierarchy()) {
+    up(kLookId, look_);
+    return;
+  }
+  UiRect r = ui->screenRect(*pad);
+  Vec2 middle{r.x + r.width / 2, r.y + r.height / 2};
+  Vec2 next{look_.at.x + pixels.x, look_.at.y + pixels.y};
+  bool leaving = std::abs(next.x - middle.x) > r.width * kLookReach || std::abs(next.y - middle.y) > r.height * kLookReach;
+  if (!look_.down || leaving) {
+    // A new stroke from the middle; the pad reads nothing on the frame the finger lands.
+    down(kLookId, look_, middle, path);
+    return;
+  }
+  move(kLookId, look_, next);
+}
+
+void Fingers::stopLooking() { up(kLookId, look_); }
+
+void Fingers::liftAll() {
+  up(kStickId, stick_);
+  up(kLookId, look_);
+  up(kTapId, tap_);
+  for (int i = 0; i < kSlots; ++i) up(kHeldId + i, held_[i]);
+}
+
+}  // namespace cd

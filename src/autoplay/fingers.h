@@ -1,0 +1,54 @@
+#pragma once
+// The bot's fingers: every press goes through the UI's pointer routing exactly as a touch does,
+// so a control that a player could not reach (hidden, covered, greyed) gets nothing from the bot.
+#include <string>
+
+#include "platform/engine/math.h"
+
+namespace cd {
+
+class Engine;
+class Object;
+
+class Fingers {
+ public:
+  explicit Fingers(Engine& engine);
+
+  // Whether a finger on the middle of the widget at `path` would reach it now: shown, and the
+  // first thing under that point that takes the pointer is the widget or one of its children.
+  bool reachable(const std::string& path) const;
+  // A tap: down this frame, up on the next call to release taps (releaseTaps, once per frame).
+  bool tap(const std::string& path);
+  // A held control (fire, boost): pressed while `held`, let go when it turns false.
+  void hold(int slot, const std::string& path, bool held);
+  // The movement stick: x right, y forward, each -1..1; (0, 0) lifts the finger.
+  void stick(const std::string& path, Vec2 push);
+  // The look pad: drags by (dx, dy) pixels this frame, right and down positive as on the screen.
+  void look(const std::string& path, Vec2 pixels);
+  // Lifts the look finger (a player whose view is where they want it).
+  void stopLooking();
+  // Lifts every finger (a scene change, the end of a level).
+  void liftAll();
+  // Runs once per frame before the bot decides: lets go of last frame's taps.
+  void releaseTaps();
+
+  static constexpr int kSlots = 4;
+
+ private:
+  struct Finger {
+    bool down = false;
+    Vec2 at{};
+    std::string path;
+  };
+  Vec2 centreOf(const std::string& path, bool& ok) const;
+  void down(int id, Finger& f, Vec2 at, const std::string& path);
+  void move(int id, Finger& f, Vec2 at);
+  void up(int id, Finger& f);
+
+  Engine& engine_;
+  Finger stick_, look_, tap_;
+  Vec2 stickCentre_{};
+  Finger held_[kSlots];
+};
+
+}  // namespace cd
