@@ -26,6 +26,10 @@ const std::string kJump = "/Canvas/Controls/JumpBtn";
 constexpr int kTapGap = 20;
 // Fingers on held controls.
 constexpr int kFireSlot = 0, kBoostSlot = 1;
+// Seconds from seeing a man to the first shot at him.
+constexpr double kReaction = 0.3;
+// Metres from which the bot looks through the zoom.
+constexpr float kZoomFrom = 8;
 
 // The first-run tutorial's prompts and the control each asks for.
 struct Prompt {
@@ -47,15 +51,15 @@ Vec3 flat(Vec3 v) {
   return l > 1e-4f ? v / l : Vec3{};
 }
 
-bool shown(Engine& engine, const std::string& path) {
-  Object* o = engine.findByPath(path);
+bool shown(Finder& finder, const std::string& path) {
+  Object* o = finder.path(path);
   return o && o->activeInHierarchy();
 }
 
 }  // namespace
 
 AutoplayBot::AutoplayBot(Engine& engine, AutoplayOptions options)
-    : engine_(engine), options_(options), fingers_(engine), level_(options.firstLevel), rng_(options.seed * 2654435761u + 1) {}
+    : engine_(engine), options_(options), finder_(engine), fingers_(engine, finder_), level_(options.firstLevel), rng_(options.seed * 2654435761u + 1) {}
 
 bool AutoplayBot::allCompleted() const {
   if (int(results_.size()) != options_.lastLevel - options_.firstLevel + 1) return false;
@@ -172,10 +176,10 @@ void AutoplayBot::gameplay() {
   const double now = engine_.time().time;
   const double dt = std::max(0.0, now - lastTime_);
   lastTime_ = now;
-  Sight sight = look(engine_);
+  Sight sight = look(engine_, finder_);
 
-  const bool won = shown(engine_, "/Canvas/LevelComplete");
-  const bool lost = shown(engine_, "/Canvas/LevelFailed");
+  const bool won = shown(finder_, "/Canvas/LevelComplete");
+  const bool lost = shown(finder_, "/Canvas/LevelFailed");
   if ((won || lost) && inFight_ && !attemptEnded_) {
     current().gameSeconds += now - attemptStart_;
     levelEnded(won, sight);
@@ -224,7 +228,7 @@ void AutoplayBot::gameplay() {
 
   // The first run's tutorial: each prompt asks for one control.
   for (const Prompt& p : kPrompts) {
-    if (!shown(engine_, p.prompt)) continue;
+    if (!shown(finder_, p.prompt)) continue;
     doing_ = "learning the controls";
     if (p.control[0] == 0) {
       fingers_.look(kLookPad, {12, 0});
@@ -243,8 +247,8 @@ void AutoplayBot::turnTowards(const Sight& sight, Vec3 point, float gain) {
   float pitchError = degrees(std::atan2(y, std::sqrt(x * x + z * z)));
   // Degrees of view per pixel of drag, from the pad and the look's sensitivity.
   float perPixel = 0.05f * 2.0f;
-  if (auto* aim = engine_.findObjectOfType<CameraLook>()) perPixel = 0.1f * aim->sensitivityX;
-  if (Object* pad = engine_.findByPath(kLookPad))
+  if (auto* aim = finder_.component<CameraLook>()) perPixel = 0.1f * aim->sensitivityX;
+  if (Object* pad = finder_.path(kLookPad))
     if (auto* p = pad->getComponent<TouchPad>()) perPixel *= p->unitsPerPixel;
   perPixel *= std::max(0.05f, engine_.time().timeScale);
   if (perPixel <= 0) return;
@@ -315,22 +319,30 @@ void AutoplayBot::fight(const Sight& sight, double dt) {
 
   if (target) {
     doing_ = "fighting";
+    uint64_t id = (uint64_t(target->who.generation) << 32) | target->who.index;
+    if (id != targetId_) {
+      targetId_ = id;
+      targetSince_ = now;
+    }
+    // Close by the head, further off the chest, which is easier to hit.
     float reach = target->head ? 0.11f : 0.2f;
     Vec3 d = target->aim - sight.eye;
     float x = Vec3::dot(d, sight.right), y = Vec3::dot(d, sight.up), z = Vec3::dot(d, sight.forward);
     float error = degrees(std::atan2(std::sqrt(x * x + y * y), z));
-    float tolerance = std::max(0.25f, degrees(std::atan2(reach, target->distance)));
-    turnTowards(sight, target->aim, 0.5f);
-    // Far off: the zoom, where the weapon has one.
-    bool wantZoom = sight.canZoom && target->distance > 25;
+    float tolerance = std::max(0.2f, degrees(std::atan2(reach, target->distance)));
+    turnTowards(sight, target->aim, 0.45f);
+    bool wantZoom = sight.canZoom && target->distance > kZoomFrom;
     if (wantZoom != sight.zoomed && now > nextZoom_ && fingers_.tap(kZoom)) nextZoom_ = now + 0.6;
-    bool onTarget = error < tolerance && !sight.reloading && sight.clip > 0;
+    // A player takes a moment to react, and lets the reticle close up between shots.
+    bool settled = sight.spread <= sight.settledSpread * 1.25f + 0.05f || target->distance < 8;
+    bool onTarget = now - targetSince_ > kReaction && error < tolerance && settled && !sight.reloading && sight.clip > 0;
     // An automatic weapon fires while held; the others want a pull per shot.
     bool pull = onTarget && (sight.automatic || !fireDown_);
     fingers_.hold(kFireSlot, kFire, pull);
     fireDown_ = pull;
-    // Close in on a man who is far away or out of reach of the weapon; hold still to shoot.
-    if (canWalk && target->distance > 45) {
+    // Close in on a man too far for the weapon to hit; hold still to shoot.
+    float stray = float(std::tan(sight.settledSpread * kPi / 180.0f)) * target->distance;
+    if (canWalk && (stray > 0.35f || target->distance > 60)) {
       walkTo(sight, target->feet, false, dt);
     } else {
       fingers_.stick(kStick, {0, 0});
@@ -339,6 +351,7 @@ void AutoplayBot::fight(const Sight& sight, double dt) {
     }
     return;
   }
+  targetId_ = 0;
 
   fingers_.hold(kFireSlot, kFire, false);
   fireDown_ = false;

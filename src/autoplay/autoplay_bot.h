@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "autoplay/eyes.h"
+#include "autoplay/finder.h"
 #include "autoplay/fingers.h"
 
 namespace cd {
@@ -57,6 +58,7 @@ class AutoplayBot {
 
   Engine& engine_;
   AutoplayOptions options_;
+  Finder finder_;
   Fingers fingers_;
   std::vector<LevelResult> results_;
   int level_ = 0;  // the level being played, 1-based
@@ -78,6 +80,8 @@ class AutoplayBot {
   int tapCooldown_ = 0;
   std::map<uint64_t, std::pair<Vec3, double>> lastSeen_;  // where and when each enemy was last seen
   uint64_t rng_;
+  uint64_t targetId_ = 0;
+  double targetSince_ = 0;
 };
 
 }  // namespace cd

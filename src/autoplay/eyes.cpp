@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "autoplay/finder.h"
 #include "platform/engine/engine.h"
 #include "platform/fps/camera_look.h"
 #include "platform/fps/fps_firearms.h"
@@ -43,11 +44,11 @@ Vec3 partCentre(const Object& part) { return part.transform.position(); }
 
 }  // namespace
 
-Sight look(Engine& engine) {
+Sight look(Engine& engine, Finder& finder) {
   Sight s;
-  auto* player = engine.findObjectOfType<FpsPlayer>();
+  auto* player = finder.component<FpsPlayer>();
   Camera* camera = Camera::active(engine);
-  auto* aim = engine.findObjectOfType<CameraLook>();
+  auto* aim = finder.component<CameraLook>();
   if (!player || !camera || !aim) return s;
   s.inLevel = true;
   // The view a player sees is the camera on screen (a fly-by's, a horse's, or the player's own).
@@ -62,7 +63,7 @@ Sight look(Engine& engine) {
     s.aspect = ui->screenSize().x / ui->screenSize().y;
   s.health = player->hitPoints;
 
-  if (auto* inv = engine.findObjectOfType<WeaponInventory>()) {
+  if (auto* inv = finder.component<WeaponInventory>()) {
     s.weapon = inv->currentWeapon;
     if (FpsWeapon* w = inv->currentWeaponState()) {
       s.clip = w->clip;
@@ -73,19 +74,23 @@ Sight look(Engine& engine) {
       s.canZoom = w->zoomFieldOfView > 0;
       s.reloading = w->reloading;
       s.zoomed = s.canZoom && camera->fieldOfView <= w->zoomFieldOfView + 0.5f;
+      s.settledSpread = s.zoomed ? w->zoomSpread : w->spread;
     }
   }
-  if (auto* arms = engine.findObjectOfType<FpsFirearms>()) s.hitMarkerAt = arms->lastHitMarkerAt;
-  if (Object* kills = engine.findByPath("/Canvas/HUD/Kills"))
+  if (auto* arms = finder.component<FpsFirearms>()) {
+    s.hitMarkerAt = arms->lastHitMarkerAt;
+    s.spread = arms->spreadNow();
+  }
+  if (Object* kills = finder.path("/Canvas/HUD/Kills"))
     if (auto* t = kills->getComponent<Text>()) s.kills = std::atoi(t->text.c_str());
 
-  auto* arrows = engine.findObjectOfType<OffScreenIndicator>();
+  auto* arrows = finder.component<OffScreenIndicator>();
   auto* physics = engine.system<PhysicsWorld>();
   const float halfV = s.fieldOfView * 0.5f * kPi / 180.0f;
   const float halfH = std::atan(std::tan(halfV) * s.aspect);
   QueryFilter filter;
   filter.ignore = &player->object();
-  for (Object* t : engine.findAllWithTag("terrorist")) {
+  for (Object* t : finder.tagged("terrorist")) {
     // A terrorist who has fallen loses his arrow; the bot counts only those that still have one.
     if (!arrows || !arrows->isRegistered(*t)) continue;
     SeenEnemy e;

@@ -14,6 +14,7 @@ namespace cd {
 class Engine;
 class Object;
 class Camera;
+class Finder;
 
 struct SeenEnemy {
   Handle who;
@@ -37,13 +38,14 @@ struct Sight {
   int weapon = -1;
   int clip = 0, reserve = 0, clipSize = 0;
   bool automatic = false, melee = false, canZoom = false, reloading = false;
+  float spread = 0, settledSpread = 0;  // the reticle: how far a bullet may stray now, and at rest (degrees)
   double hitMarkerAt = -1;   // when the last hit marker showed
   int kills = 0;             // the heads-up display's count
   std::vector<SeenEnemy> enemies;  // every live terrorist (the arrows say where), inView marks those seen
 };
 
 // Looks at the level as it stands after the last frame.
-Sight look(Engine& engine);
+Sight look(Engine& engine, Finder& finder);
 
 // Corners of a walk on the navmesh from `from` to `to` (first corner first); empty when there
 // is no navmesh or no way.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "autoplay/finder.h"
 #include "platform/engine/engine.h"
 #include "platform/touch/touch_joystick.h"
 #include "platform/ui/ui_system.h"
@@ -15,12 +16,12 @@ constexpr int kStickId = 101, kLookId = 102, kTapId = 103, kHeldId = 104;
 constexpr float kLookReach = 0.35f;
 }  // namespace
 
-Fingers::Fingers(Engine& engine) : engine_(engine) {}
+Fingers::Fingers(Engine& engine, Finder& finder) : engine_(engine), finder_(finder) {}
 
 Vec2 Fingers::centreOf(const std::string& path, bool& ok) const {
   ok = false;
   auto* ui = engine_.system<UiSystem>();
-  Object* o = engine_.findByPath(path);
+  Object* o = finder_.path(path);
   if (!ui || !o || !o->activeInHierarchy()) return {};
   UiRect r = ui->screenRect(*o);
   if (r.width <= 0 || r.height <= 0) return {};
@@ -33,7 +34,7 @@ bool Fingers::reachable(const std::string& path) const {
   Vec2 c = centreOf(path, ok);
   if (!ok) return false;
   auto* ui = engine_.system<UiSystem>();
-  Object* target = engine_.findByPath(path);
+  Object* target = finder_.path(path);
   for (Object* o = ui->handlerAt(c.x, c.y); o; o = o->parent())
     if (o == target) return true;
   return false;
@@ -92,7 +93,7 @@ void Fingers::stick(const std::string& path, Vec2 push) {
     down(kStickId, stick_, c, path);
     stickCentre_ = c;
   }
-  Object* o = engine_.findByPath(path);
+  Object* o = finder_.path(path);
   float radius = 90;
   if (auto* joy = o ? o->getComponent<TouchJoystick>() : nullptr) radius = joy->radius;
   // Screen y grows downwards; forward on the stick is up.
@@ -102,7 +103,7 @@ void Fingers::stick(const std::string& path, Vec2 push) {
 void Fingers::look(const std::string& path, Vec2 pixels) {
   auto* ui = engine_.system<UiSystem>();
   if (!ui) return;
-  Object* pad = engine_.findByPath(path);
+  Object* pad = finder_.path(path);
   if (!pad || !pad->activeInHierarchy()) {
     up(kLookId, look_);
     return;

@@ -8,11 +8,12 @@
 namespace cd {
 
 class Engine;
+class Finder;
 class Object;
 
 class Fingers {
  public:
-  explicit Fingers(Engine& engine);
+  Fingers(Engine& engine, Finder& finder);
 
   // Whether a finger on the middle of the widget at `path` would reach it now: shown, and the
   // first thing under that point that takes the pointer is the widget or one of its children.
@@ -46,6 +47,7 @@ class Fingers {
   void up(int id, Finger& f);
 
   Engine& engine_;
+  Finder& finder_;
   Finger stick_, look_, tap_;
   Vec2 stickCentre_{};
   Finger held_[kSlots];
