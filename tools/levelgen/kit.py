@@ -384,17 +384,20 @@ class Level:
         s = size * (0.85 + 0.3 * self.random())
         spin = self.random() * 360
         if kind == "pine":
-            parts = [self.piece("Trunk", 0, 1.5 * s, 0, [0.35 * s, 1.5 * s, 0.35 * s], PALETTE["trunk"], "Cylinder"),
-                     self.piece("Needles", 0, 3.2 * s, 0, [2.8 * s, 2.6 * s, 2.8 * s], PALETTE["pine"], "Sphere"),
-                     self.piece("Needles", 0, 5.0 * s, 0, [2.0 * s, 2.4 * s, 2.0 * s], PALETTE["pine"], "Sphere"),
-                     self.piece("Needles", 0, 6.5 * s, 0, [1.1 * s, 1.8 * s, 1.1 * s], PALETTE["leaf_dark"], "Sphere")]
+            # Tiers of needles, each a flat disc: cheap to draw, and a forest of them still reads
+            # as pines from far off.
+            parts = [self.piece("Trunk", 0, 1.5 * s, 0, [0.35 * s, 1.5 * s, 0.35 * s], PALETTE["trunk"], "Cylinder")]
+            for k, (height, width) in enumerate([(2.3, 3.2), (3.5, 2.5), (4.6, 1.8), (5.6, 1.0)]):
+                parts.append(self.piece("Needles", 0, height * s, 0, [width * s, 0.55 * s, width * s],
+                                        PALETTE["pine" if k % 2 == 0 else "leaf_dark"], "Cylinder", [0, k * 20, 0]))
         elif kind == "dry":
             parts = [self.piece("Trunk", 0, 1.2 * s, 0, [0.3 * s, 1.2 * s, 0.3 * s], PALETTE["trunk"], "Cylinder"),
                      self.piece("Crown", 0.3 * s, 2.8 * s, 0, [3.6 * s, 1.1 * s, 3.0 * s], PALETTE["leaf_dry"], "Sphere")]
         else:
+            # One round crown: spheres are the dearest shape to draw, and a wood has dozens.
+            shade = "leaf" if self.random() < 0.6 else "leaf_dark"
             parts = [self.piece("Trunk", 0, 1.3 * s, 0, [0.4 * s, 1.3 * s, 0.4 * s], PALETTE["trunk"], "Cylinder"),
-                     self.piece("Crown", 0, 3.4 * s, 0, [3.4 * s, 2.8 * s, 3.4 * s], PALETTE["leaf"], "Sphere"),
-                     self.piece("Crown", 0.7 * s, 4.4 * s, 0.4 * s, [2.2 * s, 1.9 * s, 2.2 * s], PALETTE["leaf_dark"], "Sphere")]
+                     self.piece("Crown", 0.2 * s, 3.6 * s, 0, [3.8 * s, 3.0 * s, 3.5 * s], PALETTE[shade], "Sphere")]
         self.thing("Nature", "Tree", x, y, z, spin, parts, collider=([0, 1.5 * s, 0], [0.5 * s, 3.0 * s, 0.5 * s]))
 
     def rock(self, x, z, size=1.5, color="rock"):

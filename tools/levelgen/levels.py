@@ -139,7 +139,7 @@ def level04():
     L.barrels(20, 46, 2)
     L.wreck(-20, 8, yaw=80)
     L.crates(8, 8, yaw=-10)
-    L.scatter("broad", 16, (-60, 8, 60, 40), avoid=[(0, 26, 10), (0, 0, 8)])
+    L.scatter("broad", 12, (-60, 8, 60, 40), avoid=[(0, 26, 10), (0, 0, 8)])
     L.scatter("broad", 10, (-60, 45, 60, 60), avoid=[(-8, 50, 7), (14, 54, 7)])
     L.scatter("rock", 10, (-60, -60, 60, 10), avoid=[(0, 0, 8)])
     L.terrorist(-2, 44, yaw=180, alert="FOLLOWER", route=[(-2, 44)], detector=12, variant=0)
