@@ -21,11 +21,12 @@ const std::string kZoom = "/Canvas/Controls/ZoomBtn";
 const std::string kReload = "/Canvas/Controls/ReloadBtn";
 const std::string kWeapon = "/Canvas/Controls/ChangeWeaponBtn";
 const std::string kJump = "/Canvas/Controls/JumpBtn";
+const std::string kCrouch = "/Canvas/Controls/CrouchBtn";
 
 // Frames between two taps on the menus, so that a panel has time to answer the first.
 constexpr int kTapGap = 20;
 // Fingers on held controls.
-constexpr int kFireSlot = 0, kBoostSlot = 1;
+constexpr int kFireSlot = 0, kBoostSlot = 1, kCrouchSlot = 2;
 // Seconds from seeing a man to the first shot at him.
 constexpr double kReaction = 0.3;
 // Metres from which the bot looks through the zoom.
@@ -176,7 +177,7 @@ void AutoplayBot::gameplay() {
   const double now = engine_.time().time;
   const double dt = std::max(0.0, now - lastTime_);
   lastTime_ = now;
-  Sight sight = look(engine_, finder_);
+  Sight sight = look(engine_, finder_, eyes_);
 
   const bool won = shown(finder_, "/Canvas/LevelComplete");
   const bool lost = shown(finder_, "/Canvas/LevelFailed");
@@ -197,6 +198,7 @@ void AutoplayBot::gameplay() {
           path_.clear();
           pathAt_ = -100;
           lastSeen_.clear();
+          eyes_.glances.clear();
           lastHitMarker_ = sight.hitMarkerAt;
           lastWeapon_ = sight.weapon;
           lastClip_ = sight.clip;
@@ -343,8 +345,12 @@ void AutoplayBot::fight(const Sight& sight, double dt) {
     // Close in on a man too far for the weapon to hit; hold still to shoot.
     float stray = float(std::tan(sight.settledSpread * kPi / 180.0f)) * target->distance;
     if (canWalk && (stray > 0.35f || target->distance > 60)) {
+      fingers_.hold(kCrouchSlot, kCrouch, false);
       walkTo(sight, target->feet, false, dt);
     } else {
+      // Down on one knee to shoot: a smaller mark, and low cover covers it.
+      // (Not on a sniper's ledge, whose parapet would hide the valley.)
+      fingers_.hold(kCrouchSlot, kCrouch, canWalk);
       fingers_.stick(kStick, {0, 0});
       stuckFrom_ = sight.body;
       stuckSince_ = now;
@@ -352,6 +358,7 @@ void AutoplayBot::fight(const Sight& sight, double dt) {
     return;
   }
   targetId_ = 0;
+  fingers_.hold(kCrouchSlot, kCrouch, false);
 
   fingers_.hold(kFireSlot, kFire, false);
   fireDown_ = false;

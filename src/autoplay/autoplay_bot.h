@@ -60,6 +60,7 @@ class AutoplayBot {
   AutoplayOptions options_;
   Finder finder_;
   Fingers fingers_;
+  EyeMemory eyes_;
   std::vector<LevelResult> results_;
   int level_ = 0;  // the level being played, 1-based
   bool finished_ = false;

@@ -25,6 +25,7 @@ namespace cd {
 namespace {
 
 constexpr float kSightRange = 160;  // past this the fog hides a man
+constexpr int64_t kSearchFrames = 4;  // frames between two looks for a man out of sight
 
 Object* childTagged(Object& root, std::string_view tag) {
   if (root.tag == tag && root.activeInHierarchy()) return &root;
@@ -44,7 +45,7 @@ Vec3 partCentre(const Object& part) { return part.transform.position(); }
 
 }  // namespace
 
-Sight look(Engine& engine, Finder& finder) {
+Sight look(Engine& engine, Finder& finder, EyeMemory& memory) {
   Sight s;
   auto* player = finder.component<FpsPlayer>();
   Camera* camera = Camera::active(engine);
@@ -98,6 +99,15 @@ Sight look(Engine& engine, Finder& finder) {
     e.feet = t->transform.position();
     e.distance = Vec3::distance(e.feet, s.eye);
     e.aim = e.feet + Vec3{0, 1.2f, 0};
+    EyeMemory::Glance& glance = memory.glances[(uint64_t(e.who.generation) << 32) | e.who.index];
+    const int64_t frame = int64_t(engine.time().frameCount);
+    const bool due = glance.seen || frame - glance.frame >= kSearchFrames || frame < glance.frame;
+    if (!due) {
+      s.enemies.push_back(e);
+      continue;
+    }
+    glance.frame = frame;
+    glance.seen = false;
     if (physics && e.distance < kSightRange) {
       Object* head = childTagged(*t, "Head");
       Object* chest = childTagged(*t, "Body");
@@ -113,6 +123,7 @@ Sight look(Engine& engine, Finder& finder) {
         auto hit = physics->raycast(s.eye, dir, dist + 0.5f, filter);
         if (hit && within(hit->object, *t)) {
           e.inView = true;
+          glance.seen = true;
           e.aim = p;
           e.head = part == head;
           break;

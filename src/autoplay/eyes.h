@@ -3,7 +3,9 @@
 // the weapon in hand (the heads-up display shows them); the terrorists that are in its view and
 // that a ray from the camera reaches; the direction of every other one (the edge arrows); and
 // the shape of the ground (the navmesh) to plan a walk on.
+#include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/handle.h"
@@ -44,8 +46,19 @@ struct Sight {
   std::vector<SeenEnemy> enemies;  // every live terrorist (the arrows say where), inView marks those seen
 };
 
+// What the eyes carry from one frame to the next: who was in sight, and when each man out of
+// sight was last looked for. A man in sight is followed every frame; the view is searched for
+// the others every few frames, as a player's eyes sweep it.
+struct EyeMemory {
+  struct Glance {
+    int64_t frame = -1000;
+    bool seen = false;
+  };
+  std::unordered_map<uint64_t, Glance> glances;
+};
+
 // Looks at the level as it stands after the last frame.
-Sight look(Engine& engine, Finder& finder);
+Sight look(Engine& engine, Finder& finder, EyeMemory& memory);
 
 // Corners of a walk on the navmesh from `from` to `to` (first corner first); empty when there
 // is no navmesh or no way.

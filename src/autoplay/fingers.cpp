@@ -14,6 +14,8 @@ namespace {
 constexpr int kStickId = 101, kLookId = 102, kTapId = 103, kHeldId = 104;
 // The look finger starts again from the middle of the pad before it would leave it.
 constexpr float kLookReach = 0.35f;
+// Frames a glance at a control holds: a shown, uncovered control is seen as such this long.
+constexpr int64_t kGlanceFrames = 6;
 }  // namespace
 
 Fingers::Fingers(Engine& engine, Finder& finder) : engine_(engine), finder_(finder) {}
@@ -33,11 +35,16 @@ bool Fingers::reachable(const std::string& path) const {
   bool ok = false;
   Vec2 c = centreOf(path, ok);
   if (!ok) return false;
+  Seen& seen = seen_[path];
+  const int64_t frame = int64_t(engine_.time().frameCount);
+  if (frame - seen.frame < kGlanceFrames && frame >= seen.frame) return seen.reachable;
+  seen.frame = frame;
+  seen.reachable = false;
   auto* ui = engine_.system<UiSystem>();
   Object* target = finder_.path(path);
   for (Object* o = ui->handlerAt(c.x, c.y); o; o = o->parent())
-    if (o == target) return true;
-  return false;
+    if (o == target) seen.reachable = true;
+  return seen.reachable;
 }
 
 void Fingers::down(int id, Finger& f, Vec2 at, const std::string& path) {

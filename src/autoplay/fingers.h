@@ -1,7 +1,9 @@
 #pragma once
 // The bot's fingers: every press goes through the UI's pointer routing exactly as a touch does,
 // so a control that a player could not reach (hidden, covered, greyed) gets nothing from the bot.
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "platform/engine/math.h"
 
@@ -48,6 +50,13 @@ class Fingers {
 
   Engine& engine_;
   Finder& finder_;
+  // What a glance at the screen found, kept for a few frames: finding the control on top of a
+  // point walks every widget on the screen.
+  struct Seen {
+    int64_t frame = -1000;
+    bool reachable = false;
+  };
+  mutable std::unordered_map<std::string, Seen> seen_;
   Finger stick_, look_, tap_;
   Vec2 stickCentre_{};
   Finger held_[kSlots];
