@@ -457,7 +457,9 @@ template <class T, class Base = Component>
 const TypeInfo& registerComponent(const char* name) {
   static_assert(std::is_base_of_v<Component, T>, "only components register this way");
   if (typeSlot<T>) return *typeSlot<T>;
-  auto* info = new TypeInfo;
+  // Held until the registry takes it: a name already taken throws, and must leave nothing behind.
+  auto owned = std::make_unique<TypeInfo>();
+  auto* info = owned.get();
   info->name = name;
   info->create = &detail::createComponent<T>;
   if constexpr (!std::is_same_v<Base, Component>) {
@@ -473,6 +475,7 @@ const TypeInfo& registerComponent(const char* name) {
     return detail::writeRecord(*info, c.get(), w);
   };
   TypeRegistry::add(info);
+  owned.release();
   typeSlot<T> = info;
   return *info;
 }
