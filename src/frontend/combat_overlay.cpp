@@ -38,6 +38,7 @@ constexpr double kHurtTime = 0.6;
 
 const Color kInk{0.05f, 0.05f, 0.05f, 0.75f};
 const Color kReticle{1, 1, 1, 0.9f};
+const Color kPickupReticle{1.0f, 0.85f, 0.2f, 1};
 const Color kHitMark{1, 0.25f, 0.2f, 1};
 
 unsigned compileShader(GLenum kind, const char* source, std::string& error) {
@@ -115,7 +116,7 @@ void CombatOverlay::rect(float x, float y, float w, float h, Color c) {
 void CombatOverlay::build(Engine& engine, int width, int height) {
   vertices_.clear();
   reticleGap_ = 0;
-  hitMarker_ = scope_ = false;
+  hitMarker_ = scope_ = pickupReticle_ = false;
   hurt_ = 0;
   arrows_ = 0;
   if (width <= 0 || height <= 0) return;
@@ -175,7 +176,21 @@ void CombatOverlay::build(Engine& engine, int width, int height) {
     // Four ticks that stand off from the centre as far as a bullet may stray.
     WeaponInventory* inv = firearms->getComponent<WeaponInventory>();
     FpsWeapon* weapon = inv ? inv->currentWeaponState() : nullptr;
-    if (weapon && weapon->isMelee()) {
+    if (player->pickupReticleShown()) {
+      // Over something to take: four corners framing it, in the pickup arrows' yellow.
+      pickupReticle_ = true;
+      const float r = 14, len = 7;
+      for (float sx : {-1.0f, 1.0f})
+        for (float sy : {-1.0f, 1.0f}) {
+          float x = centre.x + sx * r, y = centre.y + sy * r;
+          float hx = sx < 0 ? x : x - len, vy = sy < 0 ? y : y - len;
+          rect(hx - 1, y - 1, len + 2, 4, kInk);
+          rect(x - 1, vy - 1, 4, len + 2, kInk);
+          rect(hx, y, len, 2, kPickupReticle);
+          rect(x, vy, 2, len, kPickupReticle);
+        }
+      rect(centre.x - 2, centre.y - 2, 4, 4, kPickupReticle);
+    } else if (weapon && weapon->isMelee()) {
       rect(centre.x - 3, centre.y - 3, 6, 6, kInk);
       rect(centre.x - 2, centre.y - 2, 4, 4, kReticle);
     } else {

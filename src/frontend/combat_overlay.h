@@ -37,6 +37,7 @@ class CombatOverlay {
   float reticleGap() const { return reticleGap_; }  // pixels from the centre to each tick
   bool hitMarkerShown() const { return hitMarker_; }
   bool scopeShown() const { return scope_; }
+  bool pickupReticleShown() const { return pickupReticle_; }
   float hurtFlash() const { return hurt_; }          // 0..1
   int arrowCount() const { return arrows_; }
 
@@ -47,7 +48,7 @@ class CombatOverlay {
 
   std::vector<OverlayVertex> vertices_;
   float reticleGap_ = 0;
-  bool hitMarker_ = false, scope_ = false;
+  bool hitMarker_ = false, scope_ = false, pickupReticle_ = false;
   float hurt_ = 0;
   int arrows_ = 0;
   unsigned program_ = 0, vao_ = 0, vbo_ = 0;

@@ -7,6 +7,7 @@
 #include "player/input_control.h"
 #include "player/player_triggers.h"
 #include "player/touch_look.h"
+#include "player/weapon_pickup.h"
 
 void registerPlayerTypes() {
   cd::registerComponent<GunDataManager>("GunDataManager");
@@ -19,4 +20,5 @@ void registerPlayerTypes() {
   cd::registerComponent<HorseRide>("HorseRide");
   cd::registerComponent<HorseSteering>("HorseSteering");
   cd::registerComponent<AnimatedHint>("AnimatedHint");
+  cd::registerComponent<WeaponPickup>("WeaponPickup");
 }

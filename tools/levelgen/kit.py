@@ -309,6 +309,29 @@ class Level:
         dx, dz = turned(0.2, -1.3, yaw)
         self.crate(x + dx, z + dz, size=0.8, yaw=yaw - 12, color="ammo_box")
 
+    # ---- weapons lying about ----
+    def weapon(self, x, z, kind, yaw=0.0):
+        """A weapon on the ground (a prefab of assets/prefabs/pickups, written by the weapons
+        tool): taking it hands it over, or tops up its reserve when the player has it already."""
+        return self.add("Weapons", {"name": self.name("Weapon"), "prefab": "pickups/" + kind,
+                                    "position": r3([x, self.y(x, z), z]), "rotation": rot(yaw)})
+
+    def rack(self, x, z, kind, yaw=0.0):
+        """A weapon rack: a trestle with a weapon lying on it that never runs out; a weapon taken
+        from it is not left behind again when the player drops it."""
+        y = self.land.lowest(x, z, 0.8)
+        top = 0.9
+        wood, dark = PALETTE["timber"], PALETTE["timber_dark"]
+        parts = [self.piece("Top", 0, top - 0.04, 0, [0.8, 0.08, 1.4], wood)]
+        for sx in (-0.32, 0.32):
+            for sz in (-0.6, 0.6):
+                parts.append(self.piece("Leg", sx, (top - 0.08) / 2, sz, [0.07, top - 0.08, 0.07], dark))
+        parts.append(self.piece("Brace", 0, 0.3, 0, [0.06, 0.06, 1.2], dark))
+        self.thing("Weapons", "Rack", x, y, z, yaw, parts, collider=([0, top / 2, 0], [0.8, top, 1.4]))
+        return self.add("Weapons", {"name": self.name("RackWeapon"), "prefab": "pickups/" + kind,
+                                    "position": r3([x, y + top, z]), "rotation": rot(yaw),
+                                    "set": {"WeaponPickup": {"removeOnUse": False}}})
+
     def barrel(self, x, z, color="barrel_red"):
         y = self.land.lowest(x, z, 0.35)
         self.add("Cover", {"name": self.name("Barrel"), "position": r3([x, y + 0.45, z]), "scale": [0.6, 0.45, 0.6],

@@ -78,7 +78,7 @@ def build(level, origin):
     start_y = (level.y(sx, sz) if sy is None else sy) + 1.0
     children = [{"name": "PlayerStart", "position": r3([sx, start_y, sz]), "rotation": [0, yaw, 0]},
                 {"name": "Look", "children": level.sky()}]
-    for group in ("Ground", "Compound", "Buildings", "Cover", "Nature"):
+    for group in ("Ground", "Compound", "Buildings", "Cover", "Nature", "Weapons"):
         if level.groups.get(group):
             children.append({"name": group, "children": level.groups[group]})
     children.append({"name": "Terrorists", "children": [terrorist_object(level, i, t) for i, t in enumerate(level.terrorists)]})

@@ -32,6 +32,8 @@ def level01():
     # On the crest: something to crouch behind when the camp comes into view.
     L.low_wall(-4, 24, yaw=85, length=3)
     L.crate(5, 23, yaw=30)
+    # A rifle left on the crest by the last patrol.
+    L.weapon(2.5, 20.5, "AK47", yaw=75)
     L.rock(-12, 22, 2.2)
     # The camp.
     L.shack(6, 52, yaw=10, door=("s", 0.5))
@@ -58,6 +60,9 @@ def level02():
     L.crew = ["Terrorist", "TerroristGuard", "TerroristDesert"]
     L.ground([0.42, 0.5, 0.26], steep="rock")
     L.player_start(0, 0, 0)
+    # A gun dropped in the field where the player lands, and a shotgun by the yard's crates.
+    L.weapon(0.3, 5, "MP5", yaw=70)
+    L.weapon(-2.5, 33, "Shotgun", yaw=-30)
     top = L.building(-5, 46, 10, 8, height=3.0, color="plaster", doors=[("s", -2), ("n", 1)],
                      windows=[("s", 2.5), ("e", 0), ("w", -1.5), ("w", 1.5), ("n", -2.5)])
     L.building(9, 40, 9, 11, height=3.6, color="timber", doors=[("w", 1), ("n", 0)], windows=[("e", -2)], parapet=0)
@@ -94,6 +99,8 @@ def level03():
     L.player_start(0, 0, 0)
     L.keep_clear([(0, -62), (0, 62)], 10)
     L.barrier(0, 30, yaw=0, length=6)
+    # The checkpoint's rack by the barrier.
+    L.rack(-9, 30, "M4Rifle", yaw=90)
     L.sandbags(-4, 27, yaw=0, length=3, curve=-0.4)
     L.sandbags(4.5, 27, yaw=0, length=3, curve=-0.4)
     L.shack(-6, 37, yaw=90, color="concrete", door=("e", 0))
@@ -198,6 +205,9 @@ def level06():
     L.wreck(-6, 24, yaw=40)
     L.barrels(7, 47, 3, colors=("barrel_red",))
     L.barrels(-15, 49, 3, colors=("barrel_blue", "barrel_red"))
+    # The depot keeps rifles on a rack among its containers, and a revolver lies by a wreck.
+    L.rack(2, 44, "AK47", yaw=90)
+    L.weapon(-3, 22, "Revolver", yaw=15)
     L.crates(3, 50, yaw=10)
     L.sandbags(0, 32, yaw=0, length=4, curve=-0.5)
     L.crates(-3, 14, yaw=-25)
@@ -333,6 +343,8 @@ def level10():
     L.crew = ["TerroristGuard", "TerroristUrban", "TerroristLeader"]
     L.ground([0.3, 0.36, 0.22], low=MUD, low_below=-100)
     L.player_start(0, 0, 0)
+    # A shotgun outside the gate, and a rack of rifles inside it.
+    L.weapon(2, 14, "Shotgun", yaw=100)
     cx, cz, w, d = 0, 44, 48, 36
     L.compound(cx, cz, w, d, height=2.8, gates=[("s", 0, 5), ("n", 10, 3)], color="concrete")
     tops = {}
@@ -343,6 +355,7 @@ def level10():
                     windows=[("s", 2), ("s", 5), ("w", 0), ("n", -3), ("n", 3)], stairs=("w", 0))
     L.building(-14, 38, 8, 12, height=3.0, color="concrete", doors=[("e", -3), ("e", 3)], windows=[("w", 0)])
     L.building(15, 38, 8, 10, height=3.0, color="concrete", doors=[("w", 0)], windows=[("e", -2), ("e", 2)])
+    L.rack(-4, 32, "M4Rifle", yaw=0)
     L.sandbags(-5, 24, yaw=0, length=3.5, curve=-0.5)
     L.sandbags(5, 24, yaw=0, length=3.5, curve=-0.5)
     L.sandbags(0, 34, yaw=0, length=4, curve=0.5)

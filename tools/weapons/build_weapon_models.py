@@ -1,14 +1,21 @@
 #!/usr/bin/env python3
-"""Writes the weapons as the player holds them into assets/prefabs/Weapons.json.
+"""Writes the weapons as the player holds them into assets/prefabs/Weapons.json, and the same
+weapons lying on the ground into assets/prefabs/pickups/.
 
 Each weapon of the rig gets a "Model" child of plain shapes (boxes, cylinders, spheres) in the
-game's palette, with a muzzle flash, and an FpsWeaponView that moves it. Run from the repository
-root: python3 tools/weapons/build_weapon_models.py. Everything else in the prefab is kept.
+game's palette, with a muzzle flash, and an FpsWeaponView that moves it. Every weapon but the
+knife also gets a pickup: the same shapes at life size, laid on their side, with a trigger box
+the player's use ray finds and a WeaponPickup; the weapon's `dropPrefab` points at it, so a
+dropped weapon leaves one. Run from the repository root:
+python3 tools/weapons/build_weapon_models.py. Everything else in the prefab is kept.
 """
 import json
 import pathlib
 
 PREFAB = pathlib.Path("assets/prefabs/Weapons.json")
+PICKUPS = pathlib.Path("assets/prefabs/pickups")
+PICKUP_SOUND = "Reload"     # the weapon is taken: the clack of it being checked
+FULL_SOUND = "EmptyClick"   # it cannot be taken
 
 METAL = [0.17, 0.18, 0.19, 1]
 DARK = [0.09, 0.09, 0.1, 1]
@@ -85,8 +92,37 @@ MODELS = {
 }
 
 
+def pickup_name(name):
+    return name.replace(" ", "")
+
+
+def pickup(name, number, parts):
+    """The weapon lying on its side, its muzzle along +z, on the ground at the object's origin."""
+    shapes = [p for p in parts if p["name"] != "Sleeve"]
+    zs = [(p["position"][2] - extent(p) / 2, p["position"][2] + extent(p) / 2) for p in shapes]
+    z0, z1 = min(a for a, _ in zs), max(b for _, b in zs)
+    length = z1 - z0
+    # Turned a quarter about its length, the gun's height becomes its width; it lies 3 cm up.
+    model = {"name": "Model", "position": [0, 0.03, 0], "rotation": [0, 0, 90], "children": shapes}
+    # A box a little larger than the gun: easy to look at from a step away, and reached from a little further off.
+    box = {"type": "BoxCollider", "isTrigger": True, "center": [0, 0.2, round((z0 + z1) / 2, 3)],
+           "size": [0.6, 0.5, round(length + 0.2, 3)]}
+    item = {"type": "WeaponPickup", "weaponNumber": number, "NameOfItem": name,
+            "pickupSound": PICKUP_SOUND, "fullSound": FULL_SOUND}
+    return {"name": pickup_name(name) + " Pickup", "components": [box, item], "children": [model]}
+
+
+def extent(p):
+    """How far a part reaches along z (cylinders are laid along z and are 2 units long)."""
+    if p["components"][0]["primitive"] == "Cylinder" and p.get("rotation") == [90, 0, 0]:
+        return p["scale"][1] * 2
+    return p["scale"][2]
+
+
 def main():
     prefab = json.loads(PREFAB.read_text())
+    PICKUPS.mkdir(parents=True, exist_ok=True)
+    numbers = [w.split("/")[-1] for w in prefab["components"][0]["weapons"]]
     for weapon in prefab["children"]:
         name = weapon["name"]
         if name not in MODELS:
@@ -101,6 +137,11 @@ def main():
         if name != "Knife":
             view["muzzleFlash"] = path + "/Model/Flash"
         weapon["components"] = [c for c in weapon["components"] if c["type"] != "FpsWeaponView"] + [view]
+        if name != "Knife":
+            item = pickup(name, numbers.index(name), parts)
+            (PICKUPS / (pickup_name(name) + ".json")).write_text(json.dumps(item, indent=2) + "\n")
+            state = next(c for c in weapon["components"] if c["type"] == "FpsWeapon")
+            state["dropPrefab"] = "pickups/" + pickup_name(name)
     PREFAB.write_text(json.dumps(prefab, indent=2) + "\n")
 
 

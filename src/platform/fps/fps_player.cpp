@@ -5,6 +5,7 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/engine/engine.h"
+#include "platform/physics/physics_world.h"
 
 namespace cd {
 
@@ -28,6 +29,57 @@ void FpsPlayer::onUpdate() {
   FpsInput* in = input();
   bool wanted = allowBulletTime && in && in->bulletTimePress;
   if (wanted != bulletTime_) setBulletTime(wanted);
+  updateUseRay();
+}
+
+namespace {
+// The usable component on `o` or its nearest parent that has one: an item is often a model of
+// several parts, and the ray strikes one of them.
+Component* usableOn(Object* o) {
+  for (; o; o = o->parent())
+    for (const auto& c : o->components())
+      if (c && c->isActiveAndEnabled() && dynamic_cast<FpsUsable*>(c.get())) return c.get();
+  return nullptr;
+}
+}  // namespace
+
+FpsUsable* FpsPlayer::usableInSight() const {
+  PhysicsWorld* world = engine().system<PhysicsWorld>();
+  if (!world || useDistance <= 0) return nullptr;
+  const Object* eye = view ? view.get() : &object();
+  Vec3 from = eye->transform.position(), along = eye->transform.forward();
+  // Items are triggers, so that the body walks over them and bullets pass; the ray looks for
+  // them alone, and a solid thing nearer than the item (a wall, a crate) hides it.
+  QueryFilter items;
+  items.ignore = &object();
+  items.hitTriggers = true;
+  items.accept = [](const Object& o) { return usableOn(const_cast<Object*>(&o)) != nullptr; };
+  auto item = world->raycast(from, along, useDistance, items);
+  if (!item) return nullptr;
+  QueryFilter solids;
+  solids.ignore = &object();
+  auto wall = world->raycast(from, along, item->distance, solids);
+  if (wall && wall->distance < item->distance - 1e-3f && !usableOn(wall->object)) return nullptr;
+  Component* c = usableOn(item->object);
+  return c ? dynamic_cast<FpsUsable*>(c) : nullptr;
+}
+
+FpsUsable* FpsPlayer::usableUnderReticle() const {
+  Component* c = usable_.get();
+  return c && c->isActiveAndEnabled() ? dynamic_cast<FpsUsable*>(c) : nullptr;
+}
+
+void FpsPlayer::updateUseRay() {
+  FpsUsable* item = acceptsInput() ? usableInSight() : nullptr;
+  usable_ = item ? dynamic_cast<Component*>(item) : nullptr;
+  if (item) showPickupReticle(item->usableName(), item->usableReticle());
+  else showAimReticle();
+  // A press of the use control is spent on the frame it is seen, whether or not anything is in
+  // sight, so a control that only ever reports "pressed" (a tap) uses one item per tap.
+  FpsInput* in = input();
+  if (!in || !in->usePress) return;
+  in->usePress = false;
+  if (item) item->use();
 }
 
 void FpsPlayer::onDisable() {
@@ -87,16 +139,18 @@ Sequence FpsPlayer::dropView() {
   }
 }
 
-void FpsPlayer::showPickupReticle(const std::string& itemName) {
+void FpsPlayer::showPickupReticle(const std::string& itemName, Asset<Sprite> reticle) {
   bool changed = !pickupReticle_ || itemName != lastItemName_;
   pickupReticle_ = true;
   lastItemName_ = itemName;
+  itemReticle_ = reticle;
   if (changed && onReticleChanged) onReticleChanged(true, lastItemName_);
 }
 
 void FpsPlayer::showAimReticle() {
   if (!pickupReticle_) return;
   pickupReticle_ = false;
+  itemReticle_ = {};
   if (onReticleChanged) onReticleChanged(false, lastItemName_);
 }
 
@@ -109,11 +163,14 @@ void FpsPlayer::reflect(TypeBuilder<FpsPlayer>& t) {
       .field("deathViewDrop", &FpsPlayer::deathViewDrop)
       .field("deathViewDropTime", &FpsPlayer::deathViewDropTime)
       .field("hurtSound", &FpsPlayer::hurtSound)
+      .field("useDistance", &FpsPlayer::useDistance)
+      .field("pickupReticle", &FpsPlayer::pickupReticle)
       .field("lastHitAt", &FpsPlayer::lastHitAt)
       .field("restarting", &FpsPlayer::restarting)
       .op("applyDamage", &FpsPlayer::applyDamage)
       .op("dead", &FpsPlayer::dead)
-      .op("bulletTimeActive", &FpsPlayer::bulletTimeActive);
+      .op("bulletTimeActive", &FpsPlayer::bulletTimeActive)
+      .op("pickupReticleShown", &FpsPlayer::pickupReticleShown);
 }
 
 }  // namespace cd

@@ -13,6 +13,7 @@
 #include "platform/engine/object.h"
 #include "platform/engine/sequence.h"
 #include "platform/fps/fps_input.h"
+#include "platform/fps/fps_usable.h"
 
 namespace cd {
 
@@ -27,6 +28,8 @@ class FpsPlayer : public Component {
   float deathViewDrop = 1.4f;    // how far the view sinks when the player dies, in metres
   float deathViewDropTime = 0.6f;
   Asset<AudioClip> hurtSound;    // played where the player is, on every hit that lands
+  float useDistance = 3.0f;      // metres the use ray reaches from the view
+  Asset<Sprite> pickupReticle;   // shown while aimed at an item that brings no reticle of its own
 
   // The last hit that landed: when (game time) and where it came from (the attacker's position
   // then; the player's own when there was no attacker). The window flashes red toward it.
@@ -60,9 +63,17 @@ class FpsPlayer : public Component {
   FpsInput* input() const;
 
   // Reticle switching, for the use ray.
-  void showPickupReticle(const std::string& itemName);
+  void showPickupReticle(const std::string& itemName, Asset<Sprite> reticle = {});
   void showAimReticle();
   bool pickupReticleShown() const { return pickupReticle_; }
+  // The reticle for the item under the use ray: its own, else the kit's default.
+  Asset<Sprite> currentPickupReticle() const { return itemReticle_ ? itemReticle_ : pickupReticle; }
+
+  // The usable thing the use ray rests on this frame (nothing when a wall is nearer, or out of
+  // reach). The ray starts at the view and runs along it; the player's own body is not seen.
+  FpsUsable* usableInSight() const;
+  // The thing the use ray rested on at this frame's update.
+  FpsUsable* usableUnderReticle() const;
 
   void onStart() override;
   void onUpdate() override;
@@ -73,6 +84,7 @@ class FpsPlayer : public Component {
  private:
   void die();
   void setBulletTime(bool on);
+  void updateUseRay();
   Sequence dropView();
 
   Ref<Component> input_;
@@ -82,6 +94,8 @@ class FpsPlayer : public Component {
   bool bulletTime_ = false;
   bool pickupReticle_ = false;
   std::string lastItemName_;
+  Asset<Sprite> itemReticle_;
+  Ref<Component> usable_;  // the component of usableUnderReticle()
 };
 
 }  // namespace cd

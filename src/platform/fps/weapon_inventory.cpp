@@ -2,6 +2,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/fps/fps_player.h"
+#include "platform/physics/physics_world.h"
 
 namespace cd {
 
@@ -88,11 +89,7 @@ void WeaponInventory::dropWeapon(int index) {
   FpsWeapon* w = weaponAt(index);
   if (!w || !w->owned || !w->droppable) return;
   w->owned = false;
-  if (!w->noPickupOnDrop && w->dropPrefab) {
-    // The pickup lands a step in front of the player.
-    const Transform& from = player ? player->transform() : transform();
-    engine().instantiate(*w->dropPrefab.get(), from.position() + from.forward() * 1.0f, from.rotation());
-  }
+  if (!w->noPickupOnDrop && w->dropPrefab) spawnPickup(*w);
   w->noPickupOnDrop = false;
   recountWeapons();
   if (index != currentWeapon) return;
@@ -102,6 +99,22 @@ void WeaponInventory::dropWeapon(int index) {
       selectWeapon(i);
       return;
     }
+}
+
+Object* WeaponInventory::spawnPickup(const FpsWeapon& w) {
+  if (!w.dropPrefab) return nullptr;
+  // The pickup lands on the ground a step in front of the player, turned the way the player
+  // faces; with no ground below (a roof edge), it stays at the player's height.
+  const Transform& from = player ? player->transform() : transform();
+  Vec3 flat{from.forward().x, 0, from.forward().z};
+  if (flat.lengthSquared() < 1e-6f) flat = {0, 0, 1};
+  Vec3 at = from.position() + flat.normalized() * dropDistance;
+  if (PhysicsWorld* world = engine().system<PhysicsWorld>()) {
+    QueryFilter filter;
+    filter.ignore = player ? &player->object() : nullptr;
+    if (auto ground = world->raycast(at, Vec3{0, -1, 0}, 4.0f, filter)) at = ground->point;
+  }
+  return engine().instantiate(*w.dropPrefab.get(), at, from.rotation());
 }
 
 int WeaponInventory::recountWeapons() {
@@ -119,6 +132,7 @@ void WeaponInventory::reflect(TypeBuilder<WeaponInventory>& t) {
       .field("maxWeapons", &WeaponInventory::maxWeapons)
       .field("totalWeapons", &WeaponInventory::totalWeapons)
       .field("drawTime", &WeaponInventory::drawTime)
+      .field("dropDistance", &WeaponInventory::dropDistance)
       .field("player", &WeaponInventory::player)
       .op("selectWeapon", &WeaponInventory::selectWeapon)
       .op("selectNextWeapon", &WeaponInventory::selectNextWeapon)

@@ -20,6 +20,7 @@ class WeaponInventory : public Component {
   int maxWeapons = 10;     // carrying limit, over weapons that count toward it
   int totalWeapons = 0;    // carried weapons that count toward the limit (see recountWeapons)
   float drawTime = 0.35f;  // scaled seconds before a newly selected weapon is ready
+  float dropDistance = 1.2f;  // metres in front of the player a dropped weapon lands
   Ref<FpsPlayer> player;   // found on the parent chain or in the scene when empty
 
   // The entry at `index`, or null when the list has no such entry.
@@ -39,6 +40,8 @@ class WeaponInventory : public Component {
   // player (unless it came from a rack). The first owned weapon comes up instead.
   void dropWeapon(int index);
   int recountWeapons();
+  // Leaves the weapon's pickup on the ground in front of the player; null without a prefab.
+  Object* spawnPickup(const FpsWeapon& w);
 
   void onCreate() override;
   void onStart() override;
