@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/engine/engine.h"
+#include "platform/fps/weapon_drop.h"
 #include "platform/fps/fps_player.h"
 #include "platform/indicator/off_screen_indicator.h"
 #include "platform/nav/nav_mesh.h"
@@ -324,6 +325,7 @@ void TerroristAI::OnDead(cd::Vec3) {
   startSequence(rewardOnEnimiDead());
   giveReward = true;
   if (cd::Animator* anim = animator.get()) anim->play("Dead");
+  if (auto* gun = getComponent<cd::WeaponDrop>()) gun->drop();
   GameplayController::deadCounter -= 1;
   Mykills += 1;
   engine().destroy(object(), 2);

@@ -40,6 +40,7 @@ class WeaponPickup : public cd::Component, public cd::FpsUsable {
   std::string usableName() const override { return getNameOfItem(); }
   cd::Asset<cd::Sprite> usableReticle() const override { return weaponPickupReticle; }
   void use() override { PickUpItem(); }
+  void expireAfter(float seconds) override { startSequence(DestroyWeapon(seconds)); }
 
   void onStart() override;
   static void reflect(cd::TypeBuilder<WeaponPickup>& t);

@@ -53,4 +53,33 @@ TEST_F(PickupByDriver, WalkUpToTheMP5SeeItsNameTakeItAndHoldIt) {
   EXPECT_FALSE(promptShown());
 }
 
+// A guard's rifle falls beside him when he dies; it lies there ten seconds of play, and the
+// pause menu holds that time.
+TEST_F(PickupByDriver, ADeadGuardsRifleLiesTenSecondsOfPlayAndThePauseHoldsThem) {
+  store("TotalLevels", 3);
+  store("SelectedLevel", 1);
+  load(3);
+  click("/Canvas/LevelObjective/Start");
+  seconds(1);
+  auto rifles = [&] {
+    int n = 0;
+    for (const Json& found : ok({{"do", "find"}, {"type", "WeaponPickup"}}))
+      n += found["active"].get<bool>() && found["path"].get<std::string>().find("AK47 Pickup") != std::string::npos;
+    return n;
+  };
+  ASSERT_EQ(rifles(), 0);
+  ok({{"do", "call"}, {"path", "/Levels/Level2/Terrorists/Terrorist1:TerroristAI.ApplyDamage"}, {"args", {1000, {0, 0, 1}, "Body"}}});
+  frames(2);
+  ASSERT_EQ(rifles(), 1);
+  seconds(4);
+  click("/Canvas/HUD/PauseBtn");
+  seconds(20);
+  EXPECT_EQ(rifles(), 1) << "the pause holds it";
+  click("/Canvas/LevelPause/Resume");
+  seconds(5.5);
+  EXPECT_EQ(rifles(), 1);
+  seconds(1);
+  EXPECT_EQ(rifles(), 0) << "gone ten seconds of play after the guard fell";
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/fps/fps_player.h"
 #include "platform/fps/impact_marks.h"
 #include "platform/fps/kit_scene.h"
+#include "platform/fps/weapon_drop.h"
 #include "platform/fps/weapon_inventory.h"
 #include "platform/indicator/off_screen_indicator.h"
 #include "platform/physics/colliders.h"
@@ -246,6 +247,23 @@ TEST_F(WeaponPickupTest, APressWithNothingInSightIsSpentAndTakesNothingLater) {
   place("AK47", {0, 1.6f, 1.5f});
   frame();
   EXPECT_FALSE(weapon(kAK47).owned) << "the old press does not take what comes into view";
+}
+
+TEST_F(WeaponPickupTest, AFallenCharactersGunLandsBesideHimOnceAndGoesAfterItsStayTime) {
+  cd::Object& body = engine->createObject("Body");
+  body.transform.setPosition({4, 0.9f, 4});
+  auto& drop = engine->addComponent<cd::WeaponDrop>(body);
+  drop.weaponPrefab = engine->assets().get<cd::Prefab>("pickups/AK47");
+  cd::Object* gun = drop.drop();
+  ASSERT_NE(gun, nullptr);
+  EXPECT_EQ(drop.drop(), nullptr) << "a body hit again leaves no second gun";
+  cd::Ref<cd::Object> ref(gun);
+  EXPECT_NEAR(gun->transform.position().y, 0, 0.01) << "on the floor, not in the air";
+  EXPECT_EQ(pickupsOf(kAK47), 1);
+  run(9.9);
+  EXPECT_TRUE(ref);
+  run(0.2);
+  EXPECT_FALSE(ref);
 }
 
 }  // namespace

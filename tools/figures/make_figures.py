@@ -137,6 +137,8 @@ def terrorist(name, v):
             {"type": "TerroristAI", "agent": f"/{name}:NavMeshAgent", "model": f"/{name}/Model",
              "muzzle": f"/{name}/Model/Body/Torso/Rifle/Muzzle", "animator": f"/{name}:Animator",
              "FireSound": "EnemyShot", "AlertDialogues": ["EnemyAlert1", "EnemyAlert2", "EnemyAlert3"]},
+            # His rifle falls beside him when he dies, for the player to take for ten seconds.
+            {"type": "WeaponDrop", "weaponPrefab": "pickups/AK47", "stayTime": 10},
         ],
         "children": [
             joint("Model", [0, 0, 0], [figure(v, name)]),

@@ -17,6 +17,8 @@ struct FpsUsable {
   virtual Asset<Sprite> usableReticle() const { return {}; }
   // The player pressed the use control while aiming at it.
   virtual void use() = 0;
+  // A thing a character let fall stays only this many seconds of game time; by default forever.
+  virtual void expireAfter(float seconds) {}
 };
 
 }  // namespace cd

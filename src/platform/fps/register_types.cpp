@@ -9,6 +9,7 @@
 #include "platform/fps/fps_weapon.h"
 #include "platform/fps/fps_weapon_view.h"
 #include "platform/fps/impact_marks.h"
+#include "platform/fps/weapon_drop.h"
 #include "platform/fps/weapon_inventory.h"
 
 namespace cd {
@@ -24,6 +25,7 @@ void registerFpsTypes() {
   registerComponent<ImpactMarks>("ImpactMarks");
   registerComponent<FpsWeaponView>("FpsWeaponView");
   registerComponent<WeaponInventory>("WeaponInventory");
+  registerComponent<WeaponDrop>("WeaponDrop");
 }
 
 }  // namespace cd
