@@ -266,4 +266,27 @@ TEST_F(WeaponPickupTest, AFallenCharactersGunLandsBesideHimOnceAndGoesAfterItsSt
   EXPECT_FALSE(ref);
 }
 
+TEST_F(WeaponPickupTest, HandsOverTheLimitFromTheStoreStillExchangeRatherThanCarryOneMore) {
+  own({kRevolver, kShotgun, kMP5, kM4});  // four bought weapons against a limit of three
+  inv().selectWeapon(kM4);
+  place("AK47", {0, 0, 6}).PickUpItem();
+  EXPECT_TRUE(weapon(kAK47).owned);
+  EXPECT_FALSE(weapon(kM4).owned);
+  EXPECT_EQ(inv().totalWeapons, 4);
+  EXPECT_EQ(pickupsOf(kM4), 1);
+}
+
+TEST_F(WeaponPickupTest, AnItemForAWeaponNotInTheListSaysSoAndStays) {
+  kittest::LogCapture log;
+  cd::Object* o = engine->instantiate(*engine->assets().get<cd::Prefab>("pickups/AK47"), {0, 0, 6}, cd::Quat::identity());
+  WeaponPickup& item = *o->getComponent<WeaponPickup>();
+  item.weaponNumber = 42;
+  frame();
+  EXPECT_EQ(item.weaponObj.get(), nullptr);
+  item.PickUpItem();
+  EXPECT_EQ(log.count(cd::LogLevel::Warning), 1);
+  EXPECT_FALSE(gone(item));
+  EXPECT_EQ(inv().currentWeapon, 1);
+}
+
 }  // namespace
