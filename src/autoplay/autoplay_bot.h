@@ -26,7 +26,7 @@ struct LevelResult {
 struct AutoplayOptions {
   int firstLevel = 1, lastLevel = 10;
   uint64_t seed = 1;
-  int maxRetries = 6;             // attempts past the first before the bot gives up on a level
+  int maxRetries = 12;            // replays before the bot gives up on a level
   double attemptSeconds = 900;    // game seconds an attempt may last
   double menuSeconds = 300;       // real seconds the bot may spend between two levels
 };

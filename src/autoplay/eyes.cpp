@@ -25,7 +25,8 @@ namespace cd {
 namespace {
 
 constexpr float kSightRange = 160;  // past this the fog hides a man
-constexpr int64_t kSearchFrames = 4;  // frames between two looks for a man out of sight
+constexpr int64_t kSearchFrames = 8;  // frames between two looks for a man out of sight
+constexpr int64_t kFollowFrames = 2;  // and for one in sight
 
 Object* childTagged(Object& root, std::string_view tag) {
   if (root.tag == tag && root.activeInHierarchy()) return &root;
@@ -101,8 +102,16 @@ Sight look(Engine& engine, Finder& finder, EyeMemory& memory) {
     e.aim = e.feet + Vec3{0, 1.2f, 0};
     EyeMemory::Glance& glance = memory.glances[(uint64_t(e.who.generation) << 32) | e.who.index];
     const int64_t frame = int64_t(engine.time().frameCount);
-    const bool due = glance.seen || frame - glance.frame >= kSearchFrames || frame < glance.frame;
+    const int64_t every = glance.seen ? kFollowFrames : kSearchFrames;
+    const bool due = frame - glance.frame >= every || frame < glance.frame;
     if (!due) {
+      if (glance.seen) {
+        if (Object* part = childTagged(*t, glance.head ? "Head" : "Body")) {
+          e.inView = true;
+          e.aim = partCentre(*part);
+          e.head = glance.head;
+        }
+      }
       s.enemies.push_back(e);
       continue;
     }
@@ -123,9 +132,10 @@ Sight look(Engine& engine, Finder& finder, EyeMemory& memory) {
         auto hit = physics->raycast(s.eye, dir, dist + 0.5f, filter);
         if (hit && within(hit->object, *t)) {
           e.inView = true;
-          glance.seen = true;
           e.aim = p;
           e.head = part == head;
+          glance.seen = true;
+          glance.head = e.head;
           break;
         }
       }

@@ -47,12 +47,13 @@ struct Sight {
 };
 
 // What the eyes carry from one frame to the next: who was in sight, and when each man out of
-// sight was last looked for. A man in sight is followed every frame; the view is searched for
-// the others every few frames, as a player's eyes sweep it.
+// sight was last looked for. A man in sight is looked at again every other frame and followed in
+// between; the view is searched for the others every few frames, as a player's eyes sweep it.
 struct EyeMemory {
   struct Glance {
     int64_t frame = -1000;
     bool seen = false;
+    bool head = false;  // which part was in sight
   };
   std::unordered_map<uint64_t, Glance> glances;
 };

@@ -15,7 +15,7 @@ constexpr int kStickId = 101, kLookId = 102, kTapId = 103, kHeldId = 104;
 // The look finger starts again from the middle of the pad before it would leave it.
 constexpr float kLookReach = 0.35f;
 // Frames a glance at a control holds: a shown, uncovered control is seen as such this long.
-constexpr int64_t kGlanceFrames = 6;
+constexpr int64_t kGlanceFrames = 10;
 }  // namespace
 
 Fingers::Fingers(Engine& engine, Finder& finder) : engine_(engine), finder_(finder) {}
