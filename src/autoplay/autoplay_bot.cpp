@@ -22,6 +22,7 @@ const std::string kReload = "/Canvas/Controls/ReloadBtn";
 const std::string kWeapon = "/Canvas/Controls/ChangeWeaponBtn";
 const std::string kJump = "/Canvas/Controls/JumpBtn";
 const std::string kCrouch = "/Canvas/Controls/CrouchBtn";
+const std::string kTake = "/Canvas/HUD/PickUp/Take";
 
 // Frames between two taps on the menus, so that a panel has time to answer the first.
 constexpr int kTapGap = 20;
@@ -363,6 +364,8 @@ void AutoplayBot::fight(const Sight& sight, double dt) {
   fingers_.hold(kFireSlot, kFire, false);
   fireDown_ = false;
   if (sight.zoomed && now > nextZoom_ && fingers_.tap(kZoom)) nextZoom_ = now + 0.6;
+  // A weapon the use ray finds: its prompt's TAKE button, between fights.
+  if (now > nextTake_ && fingers_.tap(kTake)) nextTake_ = now + 1.5;
   if (!sight.reloading && sight.reserve > 0 && sight.clip < sight.clipSize / 2 && now > nextReload_ && fingers_.tap(kReload))
     nextReload_ = now + 3;
   if (sight.enemies.empty()) {

@@ -75,7 +75,7 @@ class AutoplayBot {
   Vec3 pathGoal_{};
   double pathAt_ = -100;
   Vec3 stuckFrom_{};
-  double stuckSince_ = 0, dodgeUntil_ = 0, nextReload_ = 0, nextSwitch_ = 0, nextZoom_ = 0;
+  double stuckSince_ = 0, dodgeUntil_ = 0, nextReload_ = 0, nextSwitch_ = 0, nextZoom_ = 0, nextTake_ = 0;
   float dodgeSide_ = 1;
   bool fireDown_ = false, boostSeen_ = false;
   int tapCooldown_ = 0;
