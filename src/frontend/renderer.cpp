@@ -195,7 +195,7 @@ bool Renderer::init(std::string& error) {
   glGenBuffers(1, &quadVbo_);
   glBindVertexArray(quadVao_);
   glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
-  glBufferData(GL_ARRAY_BUFFER, 16 * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, kUiVertices * sizeof(UiVertex), nullptr, GL_DYNAMIC_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
   glEnableVertexAttribArray(1);
@@ -392,6 +392,16 @@ void Renderer::quad(const UiRect& rect, Color color, unsigned texture, float u0,
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
+void Renderer::corners(const std::vector<UiVertex>& vertices, bool fan, Color color, unsigned texture) {
+  if (vertices.size() < 3 || vertices.size() > size_t(kUiVertices)) return;
+  glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertices.size() * sizeof(UiVertex)), vertices.data());
+  glUniform4f(at(uiProgram_, "uColor"), color.r, color.g, color.b, color.a);
+  glUniform1i(at(uiProgram_, "uTextured"), texture ? 1 : 0);
+  if (texture) glBindTexture(GL_TEXTURE_2D, texture);
+  glDrawArrays(fan ? GL_TRIANGLE_FAN : GL_TRIANGLE_STRIP, 0, GLsizei(vertices.size()));
+}
+
 unsigned Renderer::spriteTexture(const Sprite* sprite) {
   if (!sprite || sprite->width <= 0 || sprite->height <= 0 ||
       sprite->pixels.size() < size_t(sprite->width) * size_t(sprite->height) * 4)
@@ -424,14 +434,16 @@ void Renderer::drawUi(Engine& engine, int width, int height) {
   glBindVertexArray(quadVao_);
 
   auto drawText = [&](const std::string& s, int pixelSize, TextAlignment alignment, const UiRect& r, Color c,
-                      bool wrap) {
+                      bool wrap, float degrees = 0) {
     int column = int(alignment) % 3, row = int(alignment) / 3;
     TextAlign align = column == 0 ? TextAlign::Left : column == 1 ? TextAlign::Center : TextAlign::Right;
     const TextTexture* t = text_.get(s, pixelSize, wrap ? int(std::lround(r.width)) : 0, align);
     if (!t) return;
     float x = r.x + (r.width - float(t->width)) * 0.5f * float(column);
     float y = r.y + (r.height - float(t->height)) * 0.5f * float(row);
-    quad({std::round(x), std::round(y), float(t->width), float(t->height)}, c, t->texture);
+    UiRect placed{std::round(x), std::round(y), float(t->width), float(t->height)};
+    if (degrees == 0) quad(placed, c, t->texture);
+    else corners(turnedQuad(placed, degrees), false, c, t->texture);
   };
 
   for (const UiDrawItem& item : ui->drawList()) {
@@ -442,7 +454,10 @@ void Renderer::drawUi(Engine& engine, int width, int height) {
         c = tint(c, button->isInteractable() ? button->normalColor : button->disabledColor);
       c.a *= item.alpha;
       UiRect r = item.rect;
+      r.x += item.offset.x;
+      r.y += item.offset.y;
       float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+      bool radial = false;
       if (image->imageType == ImageType::Filled) {
         float f = image->fillAmount();
         if (image->fillMethod == FillMethod::Horizontal) {
@@ -452,26 +467,35 @@ void Renderer::drawUi(Engine& engine, int width, int height) {
           r.y += r.height * (1 - f);
           r.height *= f;
           v0 = 1 - f;
+        } else {
+          radial = true;
         }
       }
       if (r.width <= 0 || r.height <= 0 || c.a <= 0) continue;
-      quad(r, c, spriteTexture(image->activeSprite().get()), u0, v0, u1, v1);
+      unsigned texture = spriteTexture(image->activeSprite().get());
+      if (radial) corners(radialFan(r, image->fillAmount(), item.angle), true, c, texture);
+      else if (item.angle != 0) corners(turnedQuad(r, item.angle, u0, v0, u1, v1), false, c, texture);
+      else quad(r, c, texture, u0, v0, u1, v1);
     } else if (auto* text = dynamic_cast<Text*>(item.graphic)) {
       Color c = text->color;
       c.a *= item.alpha;
       if (c.a <= 0) continue;
       int pixels = int(std::lround(float(text->fontSize) * ui->scaleFactor()));
-      drawText(text->text, pixels, text->alignment, item.rect, c, true);
+      UiRect r = item.rect;
+      r.x += item.offset.x;
+      r.y += item.offset.y;
+      drawText(text->text, pixels, text->alignment, r, c, true, item.angle);
     }
   }
 
-  // The immediate-mode elements sit above every canvas, at their own fixed pixel sizes.
+  // The immediate-mode elements sit above every canvas, scaled with the screen as they are.
+  const int guiText = std::max(8, int(std::lround(GuiLayout::kTextSize * ui->gui().scale())));
   for (const GuiItem& g : ui->guiItems()) {
     if (g.kind == GuiItem::Kind::Button) {
       quad(g.rect, {0.25f, 0.25f, 0.25f, 0.85f});
-      drawText(g.text, 16, TextAlignment::MiddleCenter, g.rect, Color::white(), false);
+      drawText(g.text, guiText, TextAlignment::MiddleCenter, g.rect, Color::white(), false);
     } else {
-      drawText(g.text, 16, TextAlignment::MiddleLeft, g.rect, Color::white(), false);
+      drawText(g.text, guiText, TextAlignment::MiddleLeft, g.rect, Color::white(), false);
     }
   }
   glBindVertexArray(0);

@@ -10,6 +10,7 @@
 #include "frontend/combat_overlay.h"
 #include "frontend/scenery_painter.h"
 #include "frontend/text_cache.h"
+#include "frontend/ui_geometry.h"
 #include "platform/render/render_components.h"
 
 namespace cd {
@@ -51,6 +52,9 @@ class Renderer {
   void drawUi(Engine& engine, int width, int height);
   void quad(const UiRect& rect, Color color, unsigned texture = 0, float u0 = 0, float v0 = 0, float u1 = 1,
             float v1 = 1);
+  // A strip (or, with fan, a fan) of UI corners in screen pixels; at most kUiVertices of them.
+  void corners(const std::vector<UiVertex>& vertices, bool fan, Color color, unsigned texture);
+  static constexpr int kUiVertices = 8;
   unsigned spriteTexture(const Sprite* sprite);
 
   unsigned meshProgram_ = 0, uiProgram_ = 0;

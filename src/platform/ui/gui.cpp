@@ -15,26 +15,31 @@ float characters(std::string_view s) {
 }
 }  // namespace
 
-void GuiLayout::beginFrame() {
+void GuiLayout::beginFrame(float scale) {
   items_.clear();
+  scale_ = scale > 0 ? scale : 1;
   cursor_ = {};
   horizontalDepth_ = 0;
   rowX_ = rowHeight_ = 0;
 }
 
 UiRect GuiLayout::place(float width, float height) {
+  width *= scale_;
+  height *= scale_;
+  const float gap = kGap * scale_;
   if (horizontalDepth_ > 0) {
     UiRect r{rowX_, cursor_.y, width, height};
-    rowX_ += width + kGap;
+    rowX_ += width + gap;
     rowHeight_ = std::max(rowHeight_, height);
     return r;
   }
   UiRect r{cursor_.x, cursor_.y, width, height};
-  cursor_.y += height + kGap;
+  cursor_.y += height + gap;
   return r;
 }
 
 void GuiLayout::space(float pixels) {
+  pixels *= scale_;
   if (horizontalDepth_ > 0) rowX_ += pixels;
   else cursor_.y += pixels;
 }
@@ -48,7 +53,7 @@ void GuiLayout::beginHorizontal() {
 
 void GuiLayout::endHorizontal() {
   if (horizontalDepth_ == 0 || --horizontalDepth_ > 0) return;
-  if (rowHeight_ > 0) cursor_.y += rowHeight_ + kGap;
+  if (rowHeight_ > 0) cursor_.y += rowHeight_ + kGap * scale_;
 }
 
 bool GuiLayout::button(std::string_view label) {

@@ -14,6 +14,9 @@
 // Everyone's onGui shares one flow per frame, in the order the engine calls them.
 //   button: 10 px per character of its label plus 8 px padding each side wide, 24 px tall
 //   label:  10 px per character wide, 20 px tall
+// Those sizes (and space's) are for a 720 px tall screen; every one of them scales with the
+// screen height, as the canvases do, so the buttons are neither specks on a large window nor
+// over the titles on a small one. The text inside is kTextSize at that height.
 // A button returns true in the frame in which a pointer is lifted over it after going down over
 // the same button. These elements sit above every canvas and take the pointer first.
 #include <string>
@@ -38,9 +41,12 @@ class GuiLayout {
   static constexpr float kButtonHeight = 24;
   static constexpr float kLabelHeight = 20;
   static constexpr float kGap = 4;
+  static constexpr float kTextSize = 16;
 
-  // Starts the frame's layout; the last frame's elements are dropped.
-  void beginFrame();
+  // Starts the frame's layout at this many pixels per reference unit (the canvases' scale
+  // factor); the last frame's elements are dropped.
+  void beginFrame(float scale = 1);
+  float scale() const { return scale_; }
   void space(float pixels);
   void beginHorizontal();
   void endHorizontal();
@@ -69,6 +75,7 @@ class GuiLayout {
   Vec2 cursor_{};
   int horizontalDepth_ = 0;
   float rowX_ = 0, rowHeight_ = 0;
+  float scale_ = 1;
 };
 
 // The API for onGui, working on the running engine's UI system.

@@ -14,7 +14,9 @@
 //   sizeDelta             Vec2, the widget's size minus the size of its anchor rectangle, i.e. the
 //                         plain size when the anchors meet.
 //   An object under a canvas without a RectTransform fills its parent's rectangle.
-//   The object's Transform (position, rotation, scale) plays no part in widget layout.
+//   The object's Transform (position, rotation, scale) plays no part in widget layout nor in what
+//   the pointer hits; its local position and its turn about z move the drawing only (see
+//   UiDrawItem in ui_system.h).
 //
 // Canvas (marks the root of a widget tree)
 //   sortOrder             int, canvases with a higher order draw on top and take the pointer first;

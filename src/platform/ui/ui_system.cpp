@@ -8,12 +8,22 @@ namespace cd {
 
 namespace {
 
-void collect(Object& o, const UiRect& parent, GroupState state, bool canvasRoot, Vec2 screen,
+struct Moved {
+  Vec2 offset{};
+  float angle = 0;
+};
+
+void collect(Object& o, const UiRect& parent, GroupState state, bool canvasRoot, Vec2 screen, Moved moved,
              std::vector<UiDrawItem>& out) {
   if (!o.activeSelf() || o.pendingDestroy()) return;
   UiRect rect = parent;
-  if (!canvasRoot)
+  if (!canvasRoot) {
     if (auto* rt = o.getComponent<RectTransform>()) rect = rt->rectIn(parent);
+    // The joystick's knob moves by its local position, a spinner turns about z (counter-clockwise
+    // positive, as everywhere in the engine).
+    moved.offset = moved.offset + Vec2{o.transform.localPosition.x, -o.transform.localPosition.y};
+    moved.angle -= o.transform.localEulerAngles().z;
+  }
   // A group applies to its own object as well as to everything below.
   for (CanvasGroup* g : o.getComponents<CanvasGroup>()) {
     if (!g->enabled()) continue;
@@ -23,8 +33,9 @@ void collect(Object& o, const UiRect& parent, GroupState state, bool canvasRoot,
   }
   UiRect pixels = toScreenPixels(rect, screen);
   for (Graphic* g : o.getComponents<Graphic>())
-    if (g->enabled()) out.push_back({&o, g, pixels, state.alpha, state.interactable, state.blocksRaycasts});
-  for (size_t i = 0; i < o.childCount(); ++i) collect(*o.child(i), rect, state, false, screen, out);
+    if (g->enabled())
+      out.push_back({&o, g, pixels, state.alpha, state.interactable, state.blocksRaycasts, moved.offset, moved.angle});
+  for (size_t i = 0; i < o.childCount(); ++i) collect(*o.child(i), rect, state, false, screen, moved, out);
 }
 
 // The nearest object, from the hit widget upwards, with an enabled pointer handler.
@@ -74,7 +85,7 @@ std::vector<UiDrawItem> UiSystem::drawList() const {
       });
   std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
   std::vector<UiDrawItem> out;
-  for (Canvas* c : canvases) collect(c->object(), canvasRect(screen_), GroupState{}, true, screen_, out);
+  for (Canvas* c : canvases) collect(c->object(), canvasRect(screen_), GroupState{}, true, screen_, Moved{}, out);
   return out;
 }
 

@@ -35,6 +35,12 @@ struct UiDrawItem {
   float alpha = 1;             // the product of the canvas groups above
   bool interactable = true;    // no canvas group above says otherwise
   bool blocksRaycasts = true;  // no canvas group above says otherwise
+  // How the objects' transforms move the drawing (not the layout, nor what the pointer hits):
+  // the sum of the local positions below the canvas, in screen pixels (a transform's y up becomes
+  // the screen's y down), and the sum of their turns about z, in degrees clockwise on the screen,
+  // about the centre of the rectangle.
+  Vec2 offset{};
+  float angle = 0;
 };
 
 class UiSystem : public EngineSystem {
@@ -70,7 +76,7 @@ class UiSystem : public EngineSystem {
   const std::vector<GuiItem>& guiItems() const { return gui_.items(); }
 
   void onInput(Engine&) override;
-  void onGui(Engine&) override { gui_.beginFrame(); }
+  void onGui(Engine&) override { gui_.beginFrame(scaleFactor()); }
   void onEndFrame(Engine&) override { gui_.endFrame(); }
 
  private:
