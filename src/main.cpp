@@ -1,4 +1,5 @@
 // commando: the game, its automation driver and its scene checker.
+#include <cmath>
 #include <csignal>
 #include <fstream>
 #include <iostream>
@@ -23,6 +24,19 @@
 #endif
 
 namespace {
+
+// Seconds from the command line: CLI11's own number checks let "nan" and "inf" through.
+CLI::Validator secondsBetween(double lo, double hi) {
+  return CLI::Validator(
+      [lo, hi](std::string& text) -> std::string {
+        double v = 0;
+        if (!CLI::detail::lexical_cast(text, v) || !std::isfinite(v) || v < lo || v > hi)
+          return "must be a number of seconds from " + CLI::detail::to_string(lo) + " to " +
+                 CLI::detail::to_string(hi) + ", not " + text;
+        return {};
+      },
+      "SECONDS");
+}
 
 volatile std::sig_atomic_t g_stop = 0;
 void onSignal(int) { g_stop = 1; }
@@ -91,7 +105,7 @@ int main(int argc, char** argv) {
   profileOpt->excludes(memOpt);
   app.add_flag("--headless", headless, "Run without a window, on a manual clock (scripts, QA); --driver without it drives the window");
   app.add_option("--seed", boot.seed, "Seed of the random numbers (default 1)");
-  app.add_option("--frame-dt", frameDt, "Real seconds per headless frame (default 1/60)")->check(CLI::PositiveNumber);
+  app.add_option("--frame-dt", frameDt, "Real seconds per headless frame (default 1/60)")->check(secondsBetween(1e-6, 10));
   auto* scriptOpt = app.add_option("--script", script, "Run driver commands from FILE; exit 1 at the first failure")->check(CLI::ExistingFile);
   auto* driverOpt = app.add_flag("--driver", driver, "Read driver commands from stdin, one JSON object a line");
   scriptOpt->excludes(driverOpt);
@@ -109,7 +123,7 @@ int main(int argc, char** argv) {
   app.add_option("--height", window.height, "Window height (default 720)")->check(CLI::Range(240, 16384));
   auto* shotOpt = app.add_option("--screenshot", window.screenshotFile, "Write a PNG of the window to FILE, then quit");
   app.add_option("--screenshot-after", window.screenshotAfterSeconds, "Seconds to run before --screenshot (default 0)")
-      ->check(CLI::NonNegativeNumber)
+      ->check(secondsBetween(0, 1e6))
       ->needs(shotOpt);
 #endif
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "driver/ads_command.h"
+#include "driver/json_text.h"
 #include "driver/pointer_bridge.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/store/settings_store.h"
@@ -58,6 +59,9 @@ const Json* field(const Json& c, const char* name) {
   return it == c.end() ? nullptr : &*it;
 }
 
+// The most frames one command may run: a typo in a wait must not hang a script for days.
+constexpr double kMaxFrames = 10'000'000;
+
 }  // namespace
 
 Driver::Driver(Engine& engine, double frameDt)
@@ -74,7 +78,9 @@ Json Driver::runLoad(const Json& c) {
   const Json* scene = field(c, "scene");
   int index = -1;
   if (scene && scene->is_number_integer()) {
-    index = scene->get<int>();
+    auto n = jsonInt(*scene);
+    if (!n) return failure("no build index " + jsonText(*scene) + " in the build list");
+    index = *n;
   } else if (scene && scene->is_string()) {
     index = engine_.scenes().indexOf(scene->get<std::string>());
     if (index < 0) return failure("no scene named \"" + scene->get<std::string>() + "\" in the build list");
@@ -100,16 +106,21 @@ Json Driver::runStore(const Json& c) {
   if (const Json* k = field(c, "set")) {
     if (!k->is_string()) return failure("store set takes a key name");
     std::string key = k->get<std::string>();
+    bool saved;
     if (const Json* v = field(c, "int"); v && v->is_number_integer()) {
-      store.setInt(key, v->get<int>());
+      auto n = jsonInt(*v);
+      if (!n) return failure("store set \"int\" " + jsonText(*v) + " is out of range (-2147483648 to 2147483647)");
+      saved = store.setInt(key, *n);
     } else if (const Json* f = field(c, "float"); f && f->is_number()) {
-      store.setFloat(key, f->get<float>());
+      auto x = jsonFloat(*f);
+      if (!x) return failure("store set \"float\" " + jsonText(*f) + " is out of range for a float");
+      saved = store.setFloat(key, *x);
     } else if (const Json* s = field(c, "string"); s && s->is_string()) {
-      store.setString(key, s->get<std::string>());
+      saved = store.setString(key, s->get<std::string>());
     } else {
       return failure("store set needs one of \"int\" (integer), \"float\" (number) or \"string\"");
     }
-    return success();
+    return saved ? success() : failure("store set failed: " + store.saveError());
   }
   return failure("store needs \"get\", \"has\" or \"set\"");
 }
@@ -122,7 +133,7 @@ Json Driver::runFind(const Json& c) {
   const TypeInfo* t = nullptr;
   if (type) {
     if (!type->is_string() || !(t = TypeRegistry::find(type->get<std::string>())))
-      return failure("unknown type " + type->dump());
+      return failure("unknown type " + jsonText(*type));
   } else if (!(tag && tag->is_string()) && !(name && name->is_string())) {
     return failure("find needs \"tag\", \"name\" or \"type\"");
   }
@@ -136,7 +147,8 @@ Json Driver::runFind(const Json& c) {
   return success(out, true);
 }
 
-Json Driver::expectation(const Json& c, bool& holds, std::string& error) {
+Json Driver::expectation(const Json& c, bool& holds, std::string& error, bool* resolved) {
+  if (resolved) *resolved = false;
   Json actual;
   std::string what;
   if (const Json* p = field(c, "path")) {
@@ -160,16 +172,17 @@ Json Driver::expectation(const Json& c, bool& holds, std::string& error) {
     error = "needs \"path\" or \"store\"";
     return nullptr;
   }
+  if (resolved) *resolved = true;
   if (const Json* e = field(c, "equals")) {
     holds = jsonEquals(actual, *e);
-    if (!holds) error = what + " is " + actual.dump() + ", expected " + e->dump();
+    if (!holds) error = what + " is " + jsonText(actual) + ", expected " + jsonText(*e);
   } else if (const Json* a = field(c, "approx")) {
     double tol = c.value("tol", 1e-4);
     holds = jsonApprox(actual, *a, tol);
-    if (!holds) error = what + " is " + actual.dump() + ", expected " + a->dump() + " within " + std::to_string(tol);
+    if (!holds) error = what + " is " + jsonText(actual) + ", expected " + jsonText(*a) + " within " + std::to_string(tol);
   } else if (const Json* s = field(c, "contains")) {
     holds = jsonContains(actual, *s);
-    if (!holds) error = what + " is " + actual.dump() + ", which does not contain " + s->dump();
+    if (!holds) error = what + " is " + jsonText(actual) + ", which does not contain " + jsonText(*s);
   } else {
     error = "needs \"equals\", \"approx\" or \"contains\"";
     holds = false;
@@ -181,23 +194,27 @@ Json Driver::expectation(const Json& c, bool& holds, std::string& error) {
 Json Driver::runExpect(const Json& c) {
   bool holds = false;
   std::string error;
-  Json actual = expectation(c, holds, error);
+  Json actual = expectation(c, holds, error, nullptr);
   if (!holds) return failure(error);
   return success(actual, true);
 }
 
 Json Driver::runUntil(const Json& c) {
   const Json* timeout = field(c, "timeout");
-  if (!timeout || !timeout->is_number() || timeout->get<double>() < 0)
-    return failure("until needs \"timeout\" in seconds");
+  if (!timeout || !timeout->is_number() || timeout->get<double>() < 0 || timeout->get<double>() > 1e6)
+    return failure("until needs \"timeout\" in seconds (0 to 1000000)");
+  if (timeout->get<double>() / frameDt_ > kMaxFrames)
+    return failure("until: a timeout of " + jsonText(*timeout) + " s is more than " +
+                   std::to_string(static_cast<long>(kMaxFrames)) + " frames");
   double deadline = engine_.time().realtimeSinceStartup + timeout->get<double>();
   for (;;) {
-    bool holds = false;
+    bool holds = false, resolved = false;
     std::string error;
-    Json actual = expectation(c, holds, error);
+    Json actual = expectation(c, holds, error, &resolved);
     if (holds) return success(actual, true);
-    // A malformed expectation fails at once rather than after the timeout.
-    if (!field(c, "equals") && !field(c, "approx") && !field(c, "contains")) return failure(error);
+    // A malformed expectation, or a path or key that does not resolve, fails at once rather
+    // than after the timeout.
+    if (!resolved || (!field(c, "equals") && !field(c, "approx") && !field(c, "contains"))) return failure(error);
     if (engine_.time().realtimeSinceStartup + 1e-9 >= deadline)
       return failure("timed out after " + std::to_string(timeout->get<double>()) + " s: " + error);
     engine_.step(frameDt_);
@@ -244,8 +261,12 @@ Json Driver::execute(const Json& c) {
     if (cmd == "wait") {
       const Json* s = field(c, "seconds");
       if (!s || !s->is_number() || s->get<double>() < 0 || s->get<double>() > 1e6)
-        return failure("wait needs \"seconds\" of real time");
-      return frames(static_cast<int>(std::ceil(s->get<double>() / frameDt_ - 1e-9)));
+        return failure("wait needs \"seconds\" of real time (0 to 1000000)");
+      double n = std::ceil(s->get<double>() / frameDt_ - 1e-9);
+      if (n > kMaxFrames)
+        return failure("wait: " + jsonText(*s) + " s is more than " + std::to_string(static_cast<long>(kMaxFrames)) +
+                       " frames");
+      return frames(static_cast<int>(std::max(n, 0.0)));
     }
     if (cmd == "get") {
       const Json* p = field(c, "path");
@@ -280,8 +301,15 @@ Json Driver::execute(const Json& c) {
       const Json* y = field(c, "y");
       if (!phase || !phase->is_string() || !x || !x->is_number() || !y || !y->is_number())
         return failure("pointer needs \"phase\" (down, move, up), \"x\" and \"y\"");
-      int id = c.value("id", 0);
-      if (!sendPointer(engine_, phase->get<std::string>(), x->get<float>(), y->get<float>(), id, error))
+      auto px = jsonFloat(*x), py = jsonFloat(*y);
+      if (!px || !py) return failure("pointer \"x\" and \"y\" must be screen pixels, not " + jsonText(*(px ? y : x)));
+      int id = 0;
+      if (const Json* i = field(c, "id")) {
+        auto n = jsonInt(*i);
+        if (!n) return failure("pointer \"id\" must be a whole number, not " + jsonText(*i));
+        id = *n;
+      }
+      if (!sendPointer(engine_, phase->get<std::string>(), *px, *py, id, error))
         return failure(error);
       return frames(1);
     }
@@ -318,7 +346,7 @@ int Driver::runInteractive(std::istream& in, std::ostream& out) {
   std::string line;
   while (!quit_ && std::getline(in, line)) {
     if (skippable(line)) continue;
-    out << executeLine(line).dump() << '\n' << std::flush;
+    out << jsonText(executeLine(line)) << '\n' << std::flush;
   }
   return 0;
 }
@@ -330,7 +358,7 @@ int Driver::runScript(std::istream& in, std::ostream& out, std::ostream& err) {
     ++number;
     if (skippable(line)) continue;
     Json reply = executeLine(line);
-    out << reply.dump() << '\n';
+    out << jsonText(reply) << '\n';
     if (!reply.value("ok", false)) {
       err << "line " << number << ": " << reply.value("error", std::string("failed")) << '\n';
       return 1;

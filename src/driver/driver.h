@@ -9,6 +9,7 @@
 #include <string>
 
 #include "driver/boot.h"
+#include "driver/json_text.h"
 #include "driver/trace.h"
 #include "driver/value_path.h"
 
@@ -38,7 +39,8 @@ class Driver {
 
  private:
   Json frames(int n);
-  Json expectation(const Json& c, bool& holds, std::string& error);
+  // resolved, when given, says whether the path or key named something.
+  Json expectation(const Json& c, bool& holds, std::string& error, bool* resolved);
   Json runExpect(const Json& c);
   Json runUntil(const Json& c);
   Json runStore(const Json& c);

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "driver/json_text.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_manager.h"
 
@@ -45,6 +46,10 @@ bool splitSteps(std::string_view tail, std::vector<Step>& out, std::string& erro
       std::string idx(tail.substr(i + 1, j - i - 1));
       if (idx.empty() || !std::all_of(idx.begin(), idx.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
         error = "list index must be a number, got [" + idx + "]";
+        return false;
+      }
+      if (idx.size() > 9) {
+        error = "list index [" + idx + "] is past the end of any list";
         return false;
       }
       out.push_back({'[', idx});
@@ -274,11 +279,11 @@ bool ValuePath::set(std::string_view path, const Json& value, std::string& error
         error = t->property + " cannot be set";
         return false;
       }
-      if (!value.is_number() || value.get<double>() < 0) {
+      if (!jsonFloat(value) || value.get<double>() < 0) {
         error = "time.timeScale takes a number of 0 or more";
         return false;
       }
-      engine_.setTimeScale(value.get<float>());
+      engine_.setTimeScale(*jsonFloat(value));
       return true;
     case PathTarget::Kind::ObjectProperty: {
       Object& o = *t->object;
@@ -292,11 +297,11 @@ bool ValuePath::set(std::string_view path, const Json& value, std::string& error
         return true;
       }
       if (p == "position" && value.is_array() && value.size() == 3 &&
-          std::all_of(value.begin(), value.end(), [](const Json& e) { return e.is_number(); })) {
-        o.transform.setPosition({value[0].get<float>(), value[1].get<float>(), value[2].get<float>()});
+          std::all_of(value.begin(), value.end(), [](const Json& e) { return jsonFloat(e).has_value(); })) {
+        o.transform.setPosition({*jsonFloat(value[0]), *jsonFloat(value[1]), *jsonFloat(value[2])});
         return true;
       }
-      error = "cannot set ." + p + " to " + value.dump();
+      error = "cannot set ." + p + " to " + jsonText(value);
       return false;
     }
     case PathTarget::Kind::Value: {

@@ -19,6 +19,7 @@
 #include "frontend/line_reader.h"
 #include "frontend/pointer_input.h"
 #include "frontend/renderer.h"
+#include "frontend/save_notice.h"
 #include "frontend/screenshot.h"
 #include "frontend/window_services.h"
 #include "platform/audio/audio_system.h"
@@ -109,6 +110,7 @@ int run(Engine& engine, const WindowOptions& options, DriverLink* link) {
   bool hint = options.controlsHint && !engine.store().hasKey(kControlsHintKey);
   if (hint) engine.store().setInt(kControlsHintKey, 1);
 
+  SaveNotice saveNotice;
   int dw = 0, dh = 0;
   // The picture as the player sees it: the scene, then the window's own notes on top.
   auto drawFrame = [&] {
@@ -116,6 +118,7 @@ int run(Engine& engine, const WindowOptions& options, DriverLink* link) {
     renderer.setOffset(int(shake.x), int(shake.y));
     renderer.draw(engine, dw, dh);
     std::string note = services.note();
+    if (std::string save = saveNotice.note(engine.store().canSave(), since(start)); note.empty()) note = save;
     if (note.empty() && hint && since(start) < kControlsHintSeconds) note = kControlsHint;
     if (note.empty() && options.caption) note = options.caption();
     renderer.drawBanner(note, dw, dh);
@@ -169,7 +172,7 @@ int run(Engine& engine, const WindowOptions& options, DriverLink* link) {
       while (auto line = link->reader->next()) {
         auto first = line->find_first_not_of(" \t");
         if (first == std::string::npos || (*line)[first] == '#') continue;
-        *link->out << link->driver->executeLine(*line).dump() << '\n' << std::flush;
+        *link->out << jsonText(link->driver->executeLine(*line)) << '\n' << std::flush;
         if (link->driver->quitRequested()) return 0;
       }
       if (link->reader->finished()) return 0;

@@ -13,6 +13,7 @@
 #include "play/level_objective.h"
 #include "player/gun_data_manager.h"
 #include "player/input_control.h"
+#include "progress/cash.h"
 #include "progress/game_manager.h"
 #include "progress/named_calls.h"
 
@@ -149,7 +150,7 @@ void GameplayController::LevelCompleted() {
       if (store.getInt("TotalLevels") >= levelCount) store.setInt("TotalLevels", levelCount);
     }
   }
-  store.setInt("TotalCash", store.getInt("TotalCash") + _selectedLevel.getReward());
+  addCash(store, _selectedLevel.getReward());
 
   if (_levelComplete) _levelComplete->setActive(true);
   Monotization::ShowBannerAd();

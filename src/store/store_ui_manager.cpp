@@ -2,6 +2,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/services/log.h"
+#include "progress/cash.h"
 
 namespace {
 
@@ -119,12 +120,17 @@ void StoreUIManager::UpdateCash() {
 
 void StoreUIManager::UpdateCash(int value) {
   auto& store = engine().store();
-  store.setInt("TotalCash", store.getInt("TotalCash") + value);
+  ::addCash(store, value);
   UpdateCash();
 }
 
 void StoreUIManager::buyFromLocal(int value, std::string nameOfItem) {
   cd::Log::info("Purchasing by " + std::to_string(value));
+  if (value < 0) {
+    // A negative price would pay the player for buying (and the smallest int has no opposite).
+    cd::Log::error("Store item \"" + nameOfItem + "\" has a negative price: nothing bought");
+    return;
+  }
   const Grant* grant = grantFor(nameOfItem);
   if (!grant) {
     // An item the store does not know would cost cash for nothing: it is not sold at all.

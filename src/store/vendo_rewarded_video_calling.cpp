@@ -3,6 +3,7 @@
 #include "ads/monotization.h"
 #include "platform/engine/engine.h"
 #include "platform/services/log.h"
+#include "progress/cash.h"
 
 void VendoRewardedVideoCalling::ak47() {
   engine().store().setInt("rewardgun2", 1);
@@ -47,7 +48,7 @@ void VendoRewardedVideoCalling::HandleShowResult() {
   cd::Log::info("The ad was successfully shown.");
   auto& store = engine().store();
   if (menuVideo) {
-    store.setInt("TotalCash", store.getInt("TotalCash") + 100);
+    addCash(store, 100);
     menuVideo = false;
   }
   if (gunsVideo1) {

@@ -8,6 +8,8 @@
 
 #include "platform/engine/scene_manager.h"
 #include "platform/services/log.h"
+#include "platform/store/settings_store.h"
+#include "support/read_only_profile.h"
 
 using namespace cd;
 
@@ -230,6 +232,163 @@ TEST_F(DriverFixture, ClicksAreRoutedLikeARealPointer) {
   EXPECT_EQ(ok(R"({"do":"trace"})")["sounds"], Json::parse(R"([{"clip":"Beep","source":"/Speaker","kind":"play"},
                                                                  {"clip":"Beep","source":"/Speaker","kind":"stop"}])"));
   EXPECT_NE(fails(R"({"do":"pointer","phase":"sideways","x":1,"y":1})").find("down, move or up"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Every reply is one line of valid JSON, whatever bytes came in or went into the log.
+TEST_F(DriverFixture, RepliesStayValidJsonWhateverBytesTheyQuote) {
+  ok(R"({"do":"start"})");
+  ok(R"({"do":"trace"})");
+  // 199 bytes, then a two-byte character that the 200-byte cut of the echo goes through.
+  const std::string cut = std::string(199, 'x') + "\xc3\xa9 and more";
+  std::istringstream in("\xff\n" + cut + "\n" +
+                        R"({"do":"call","path":"DriverProbe.Raise","args":[]})" "\n"
+                        R"({"do":"trace"})" "\n");
+  // A log line quoting a server's binary reply, as a promotion fetch would write it.
+  Log::info("promotion reply: \x89PNG\r\n\x1a\n\xff\xfe");
+  std::ostringstream out;
+  driver->runInteractive(in, out);
+
+  std::istringstream replies(out.str());
+  std::vector<Json> parsed;
+  for (std::string line; std::getline(replies, line);) {
+    Json j = Json::parse(line, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << "not valid JSON: " << line;
+    parsed.push_back(j);
+  }
+  ASSERT_EQ(parsed.size(), 4u);
+  EXPECT_EQ(parsed[0]["ok"], false);
+  EXPECT_NE(parsed[0]["error"].get<std::string>().find("\xef\xbf\xbd"), std::string::npos);
+  EXPECT_EQ(parsed[1]["ok"], false);
+  EXPECT_EQ(parsed[2]["ok"], true);
+  ASSERT_EQ(parsed[3]["ok"], true);
+  const Json& log = parsed[3]["value"]["log"];
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0]["text"], "promotion reply: \xef\xbf\xbdPNG\r\n\x1a\n\xef\xbf\xbd\xef\xbf\xbd");
+  EXPECT_EQ(parsed[3]["value"]["events"], Json::array({"raised"}));
+}
+
+// Numbers the game cannot hold are refused with a message that says so, and change nothing.
+TEST_F(DriverFixture, OutOfRangeNumbersAreRefusedAndChangeNothing) {
+  ok(R"({"do":"start"})");
+  const std::pair<const char*, const char*> bad[] = {
+      {R"({"do":"store","set":"TotalCash","int":4294967296})", "out of range"},
+      {R"({"do":"store","set":"TotalCash","int":-2147483649})", "out of range"},
+      {R"({"do":"store","set":"SensAim","float":1e300})", "out of range for a float"},
+      {R"({"do":"load","scene":4294967297})", "no build index 4294967297"},
+      {R"({"do":"set","path":"DriverProbe.count","value":18446744073709551615})", "out of range"},
+      {R"({"do":"set","path":"DriverProbe.count","value":4294967299})", "out of range"},
+      {R"({"do":"set","path":"DriverProbe.count","value":3e12})", "out of range"},
+      {R"({"do":"set","path":"DriverProbe.mood","value":4294967297})", "expected one of Mood"},
+      {R"({"do":"set","path":"DriverProbe.levels[0]","value":{"reward":1e300}})", "out of range"},
+      {R"({"do":"set","path":"DriverProbe.levels[99999999999999999999]","value":{}})", "past the end"},
+      {R"({"do":"set","path":"/Panel.position","value":[1e300,0,0]})", "cannot set .position"},
+      {R"({"do":"set","path":"time.timeScale","value":1e300})", "timeScale takes"},
+      {R"({"do":"pointer","phase":"down","x":10,"y":10,"id":1e300})", "\"id\" must be a whole number"},
+      {R"({"do":"pointer","phase":"down","x":1e300,"y":10})", "screen pixels"},
+      {R"({"do":"wait","seconds":1e300})", "wait needs"},
+      {R"({"do":"until","path":"DriverProbe.count","equals":4,"timeout":1e300})", "until needs"},
+  };
+  for (const auto& [line, message] : bad) EXPECT_NE(fails(line).find(message), std::string::npos) << line;
+  EXPECT_TRUE(ok(R"({"do":"store","get":"TotalCash"})").is_null());
+  EXPECT_TRUE(ok(R"({"do":"store","get":"SensAim"})").is_null());
+  EXPECT_EQ(ok(R"({"do":"get","path":"scene.name"})"), "First");
+  EXPECT_EQ(ok(R"({"do":"get","path":"DriverProbe.count"})"), 3);
+  EXPECT_EQ(ok(R"({"do":"get","path":"DriverProbe.mood"})"), "Calm");
+  EXPECT_EQ(ok(R"({"do":"get","path":"DriverProbe.levels[0].reward"})"), 100);
+  EXPECT_EQ(ok(R"({"do":"get","path":"time.timeScale"})"), 1.0);
+  // The edges themselves are fine.
+  ok(R"({"do":"store","set":"TotalCash","int":2147483647})");
+  ok(R"({"do":"set","path":"DriverProbe.count","value":-2147483648})");
+  EXPECT_EQ(ok(R"({"do":"get","path":"DriverProbe.count"})"), -2147483648LL);
+}
+
+// A rejected set of a reference, a list or a record leaves the field as it was.
+TEST_F(DriverFixture, ARejectedSetLeavesTheFieldAsItWas) {
+  ok(R"({"do":"start"})");
+  const std::pair<const char*, const char*> bad[] = {
+      {R"({"do":"set","path":"DriverProbe.friend","value":"/Nowhere:DriverProbe"})", "no object"},
+      {R"({"do":"set","path":"DriverProbe.friend","value":"/Panel/Hidden"})", "has no DriverProbe"},
+      {R"({"do":"set","path":"DriverProbe.levels","value":[{"reward":1},{"reward":"lots"}]})", "[1].reward: expected an integer"},
+      {R"({"do":"set","path":"DriverProbe.levels[1]","value":{"reward":7,"target":"all"}})", "target"},
+  };
+  for (const auto& [line, message] : bad) EXPECT_NE(fails(line).find(message), std::string::npos) << line;
+  EXPECT_EQ(ok(R"({"do":"get","path":"DriverProbe.friend"})"), "/Panel/Label:DriverProbe");
+  EXPECT_EQ(ok(R"({"do":"get","path":"DriverProbe.levels"})"),
+            Json::parse(R"([{"reward":100,"target":2},{"reward":250,"target":5}])"));
+}
+
+// until on a path that names nothing fails at once instead of waiting out its timeout.
+TEST_F(DriverFixture, UntilOnAPathThatDoesNotResolveFailsAtOnce) {
+  ok(R"({"do":"start"})");
+  const std::pair<const char*, const char*> bad[] = {
+      {R"({"do":"until","path":"/Nowhere.active","equals":true,"timeout":30})", "no object at \"/Nowhere\""},
+      {R"({"do":"until","path":"NoSuchType.x","equals":1,"timeout":30})", "unknown type"},
+      {R"({"do":"until","path":"DriverProbe.nothing","equals":1,"timeout":30})", "has no field"},
+  };
+  for (const auto& [line, message] : bad) EXPECT_NE(fails(line).find(message), std::string::npos) << line;
+  EXPECT_LT(ok(R"({"do":"get","path":"time.realtime"})").get<double>(), 0.1);
+}
+
+// A frame time so short that a wait would run more frames than any script needs is refused.
+TEST_F(DriverFixture, WaitsTooLongForTheFrameTimeAreRefused) {
+  Driver fine(*engine, 1e-12);
+  for (const char* line : {R"({"do":"wait","seconds":1})", R"({"do":"until","path":"time.frameCount","equals":-1,"timeout":1})"}) {
+    Json r = fine.executeLine(line);
+    EXPECT_FALSE(r.value("ok", true)) << line;
+    EXPECT_NE(r.value("error", std::string()).find("frames"), std::string::npos) << r.dump();
+  }
+  EXPECT_EQ(engine->time().frameCount, 0);
+}
+
+TEST(DriverFlags, TimingFlagsThatAreNotRealSecondsAreRefused) {
+  std::string base = std::string("COMMANDO_ASSETS=") + COMMANDO_TEST_DATA + "/plain " + COMMANDO_BINARY +
+                     " --headless --memory-store --driver < /dev/null ";
+  for (const char* flag : {"--frame-dt nan", "--frame-dt inf", "--frame-dt 1e-12", "--frame-dt 0", "--frame-dt -1"}) {
+    std::string errFile = std::filesystem::temp_directory_path() / ("frame_dt_" + std::to_string(::getpid()));
+    int status = std::system((base + flag + " > /dev/null 2> " + errFile).c_str());
+    EXPECT_NE(WEXITSTATUS(status), 0) << flag;
+    std::ifstream err(errFile);
+    std::string text((std::istreambuf_iterator<char>(err)), {});
+    EXPECT_NE(text.find("--frame-dt"), std::string::npos) << flag << ": " << text;
+    std::filesystem::remove(errFile);
+  }
+  EXPECT_EQ(std::system((base + "--frame-dt 0.02 > /dev/null 2>&1").c_str()), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A store set that does not reach the file is a failure, and the stored value stays.
+[[noreturn]] void storeSetOnReadOnlyProfile(const std::filesystem::path& dir) {
+  cdtest::asPlayerWhoCannotWrite();
+  Log::setEcho(false);
+  BootOptions o;
+  o.profileDir = dir;
+  o.manualClock = true;
+  o.assetRoot = std::string(COMMANDO_TEST_DATA) + "/assets";
+  std::string error;
+  auto engine = makeEngine(o, error);
+  if (!engine) std::_Exit(5);
+  Driver driver(*engine);
+  Json set = driver.executeLine(R"({"do":"store","set":"TotalCash","int":5})");
+  Json get = driver.executeLine(R"({"do":"store","get":"TotalCash"})");
+  std::fprintf(stderr, "%s\n%s\n", set.dump().c_str(), get.dump().c_str());
+  const bool refused = set["ok"] == false && set["error"].get<std::string>().find("readonly") != std::string::npos;
+  std::_Exit(refused && get["value"] == 1200 ? 0 : 3);
+}
+
+TEST(DriverStoreDeathTest, AStoreSetThatWasNotSavedFails) {
+  auto dir = std::filesystem::temp_directory_path() / ("driver_ro_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  SettingsStore::openFile(dir / "settings.db")->setInt("TotalCash", 1200);
+  cdtest::makeReadOnly(dir, dir / "settings.db");
+  EXPECT_EXIT(storeSetOnReadOnlyProfile(dir), ::testing::ExitedWithCode(0), "");
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

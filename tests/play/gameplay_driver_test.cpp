@@ -63,6 +63,15 @@ TEST_F(LevelByDriver, PauseResumeThenWinAndContinueToLevelSelection) {
   ok({{"do", "until"}, {"path", "UIManager.currentMenu"}, {"equals", "LevelSelection"}, {"timeout", 8}});
 }
 
+TEST_F(LevelByDriver, ALevelRewardStopsCashAtTheLargestAmount) {
+  store("TotalCash", 2147483600);
+  startLevel(0);
+  click("/Canvas/LevelObjective/Start");
+  kill(get("GameData.Missions[0].Levels[0].target"));
+  ok({{"do", "until"}, {"path", "/Canvas/LevelComplete.activeInHierarchy"}, {"equals", true}, {"timeout", 6}});
+  EXPECT_EQ(stored("TotalCash"), 2147483647);
+}
+
 TEST_F(LevelByDriver, DeathFailsTheLevelAndReplayStartsItAgain) {
   startLevel(0);
   click("/Canvas/LevelObjective/Start");

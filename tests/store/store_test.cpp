@@ -197,6 +197,15 @@ TEST_F(StoreTest, WatchingTheCashVideoToTheEndGivesExactly100) {
   EXPECT_EQ(cash(), 115);
 }
 
+TEST_F(StoreTest, CashNearTheLargestAmountStopsThereInsteadOfWrapping) {
+  store("TotalCash", 2147483600);
+  openStore();
+  cashVideo();
+  EXPECT_EQ(cash(), 2147483647);
+  frames(1);
+  EXPECT_EQ(get(kPanel + "/Cash:Text.text"), "2147483647");
+}
+
 TEST_F(StoreTest, MarksWaitForAVideoAndOneWatchedVideoGrantsThemAll) {
   for (const char* network : {"VendoAd", "Facebook", "ChartBoost"}) ads({{"network", network}, {"kind", "rewarded"}, {"ready", false}});
   openStore();

@@ -8,9 +8,11 @@ namespace cd {
 namespace detail {
 
 // [{"target": "/Canvas/Menu:UIManager", "call": "SelectLevel", "args": [2]}, …]
-void readBindings(std::vector<EventBinding>& out, JsonView j, ValueReader& r, bool valueEvent) {
-  out.clear();
+void readBindings(std::vector<EventBinding>& result, JsonView j, ValueReader& r, bool valueEvent) {
   if (!j.isArray()) return r.error("expected a list of bindings {\"target\", \"call\", \"args\"}");
+  // Bindings are read aside: a list with a bad binding leaves the old ones in place.
+  std::vector<EventBinding> out;
+  const size_t before = r.errors.size();
   std::string outer = r.context;
   size_t i = 0;
   for (JsonView b : j) {
@@ -77,6 +79,7 @@ void readBindings(std::vector<EventBinding>& out, JsonView j, ValueReader& r, bo
     out.push_back(std::move(binding));
   }
   r.context = outer;
+  if (r.errors.size() == before) result.swap(out);
 }
 
 Json writeBindings(const std::vector<EventBinding>& bindings, ValueWriter& w) {

@@ -215,6 +215,7 @@ ValueType makeBuiltin(ValueKind kind) {
       t.write = [](const ValueType&, const void* v, ValueWriter&) { return Json(*static_cast<const double*>(v)); };
       t.read = [](const ValueType&, void* v, JsonView j, ValueReader& r) {
         if (!j.isNumber()) return r.error("expected a number");
+        if (!std::isfinite(j.asDouble())) return r.error("number out of range");
         *static_cast<double*>(v) = j.asDouble();
       };
       break;

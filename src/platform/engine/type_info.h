@@ -244,9 +244,9 @@ const ValueType* valueTypeOf() {
         .read =
             [](const ValueType&, void* v, JsonView j, ValueReader& r) {
               if (!j.isArray()) return r.error("expected a list");
-              auto& list = *static_cast<T*>(v);
-              list.clear();
-              list.resize(j.size());
+              // Read aside and swapped in only when every element read: a rejected list changes nothing.
+              T list(j.size());
+              const size_t before = r.errors.size();
               std::string outer = r.context;
               size_t i = 0;
               for (JsonView e : j) {
@@ -254,6 +254,7 @@ const ValueType* valueTypeOf() {
                 valueTypeOf<E>()->read(*valueTypeOf<E>(), &list[i++], e, r);
               }
               r.context = outer;
+              if (r.errors.size() == before) static_cast<T*>(v)->swap(list);
             },
         .element = [] { return valueTypeOf<E>(); },
         .listSize = [](const void* v) { return static_cast<const T*>(v)->size(); },
@@ -266,7 +267,12 @@ const ValueType* valueTypeOf() {
           .kind = ValueKind::ObjectRef,
           .name = "Object",
           .write = [](const ValueType&, const void* v, ValueWriter& w) { return writeObjectRef(static_cast<const T*>(v)->get(), w); },
-          .read = [](const ValueType&, void* v, JsonView j, ValueReader& r) { *static_cast<T*>(v) = readObjectRef(j, r); },
+          .read =
+              [](const ValueType&, void* v, JsonView j, ValueReader& r) {
+                const size_t before = r.errors.size();
+                Object* o = readObjectRef(j, r);
+                if (r.errors.size() == before) *static_cast<T*>(v) = o;
+              },
           .refObject = [](const void* v) -> Object* { return static_cast<const T*>(v)->get(); }};
       return &t;
     } else {
@@ -276,7 +282,9 @@ const ValueType* valueTypeOf() {
           .write = [](const ValueType&, const void* v, ValueWriter& w) { return writeComponentRef(static_cast<const T*>(v)->get(), w); },
           .read =
               [](const ValueType&, void* v, JsonView j, ValueReader& r) {
-                *static_cast<T*>(v) = static_cast<Target*>(readComponentRef(j, typeSlot<Target>, r));
+                const size_t before = r.errors.size();
+                Component* c = readComponentRef(j, typeSlot<Target>, r);
+                if (r.errors.size() == before) *static_cast<T*>(v) = static_cast<Target*>(c);
               },
           .componentType = [] { return typeSlot<Target>; },
           .refComponent = [](const void* v) -> Component* { return static_cast<const T*>(v)->get(); }};
@@ -287,8 +295,12 @@ const ValueType* valueTypeOf() {
         .kind = ValueKind::Asset,
         .name = T::kind,
         .write = [](const ValueType&, const void* v, ValueWriter&) { return static_cast<const T*>(v)->toJson(); },
-        .read = [](const ValueType&, void* v, JsonView j, ValueReader& r) {
-                  static_cast<T*>(v)->set(detail::readAsset(j, T::kind, r)); },
+        .read =
+            [](const ValueType&, void* v, JsonView j, ValueReader& r) {
+              const size_t before = r.errors.size();
+              AssetBase* a = detail::readAsset(j, T::kind, r);
+              if (r.errors.size() == before) static_cast<T*>(v)->set(a);
+            },
         .assetKind = T::kind};
     return &t;
   } else if constexpr (IsEvent<T>) {
@@ -303,7 +315,14 @@ const ValueType* valueTypeOf() {
         .kind = ValueKind::Record,
         .name = recordInfo<T>()->name,
         .write = [](const ValueType&, const void* v, ValueWriter& w) { return writeRecord(*recordInfo<T>(), v, w); },
-        .read = [](const ValueType&, void* v, JsonView j, ValueReader& r) { readRecord(*recordInfo<T>(), v, j, r); },
+        .read =
+            [](const ValueType&, void* v, JsonView j, ValueReader& r) {
+              // Into a copy first, so that a record with one bad field keeps all its old values.
+              T copy = *static_cast<const T*>(v);
+              const size_t before = r.errors.size();
+              readRecord(*recordInfo<T>(), &copy, j, r);
+              if (r.errors.size() == before) *static_cast<T*>(v) = std::move(copy);
+            },
         .record = [] { return recordInfo<T>(); }};
     return &t;
   } else {

@@ -32,6 +32,8 @@ constexpr const char* kSchemaSql =
     " ivalue INTEGER, fvalue REAL, svalue TEXT) WITHOUT ROWID";
 constexpr const char* kHasTableSql =
     "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'settings'";
+constexpr const char* kOtherTablesSql =
+    "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name <> 'settings'";
 constexpr const char* kSelectSql = "SELECT kind, ivalue, svalue FROM settings WHERE key = ?1";
 constexpr const char* kUpsertSql =
     "INSERT INTO settings(key, kind, ivalue, fvalue, svalue) VALUES(?1, ?2, ?3, ?4, ?5)"
@@ -196,9 +198,27 @@ class SettingsStatements {
 
 namespace {
 
+// "file:" address of a file for reading only; the characters that mean something in a URI are
+// escaped so that any file name works.
+std::string immutableUri(const fs::path& file) {
+  std::string uri = "file:";
+  for (unsigned char c : file.string()) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+      static const char* const hex = "0123456789ABCDEF";
+      uri += '%';
+      uri += hex[c >> 4];
+      uri += hex[c & 15];
+    } else {
+      uri += static_cast<char>(c);
+    }
+  }
+  return uri + "?immutable=1";
+}
+
 struct Opened {
   sqlite3* db = nullptr;
   std::unique_ptr<SettingsStatements> statements;
+  bool readOnly = false;  // our store, but the file may only be read
 };
 
 // Opens the database and makes sure it is a store we can use; `file` empty means in memory.
@@ -217,6 +237,18 @@ std::variant<Opened, OpenFailure> openDatabase(const fs::path& file) {
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                            nullptr);
   if (rc != SQLITE_OK) return fail(rc);
+  // A file we may not write is still the player's progress: it is read as it stands, and only
+  // moved aside if it turns out not to be a store of ours. Opened as immutable, since a WAL-mode
+  // file can otherwise only be read where its shared-memory file can be made, which a read-only
+  // profile folder forbids; nothing writes a file that nobody may write.
+  if (onDisk && sqlite3_db_readonly(opened.db, "main") == 1) {
+    sqlite3_close(opened.db);
+    opened.db = nullptr;
+    opened.readOnly = true;
+    rc = sqlite3_open_v2(immutableUri(file).c_str(), &opened.db,
+                         SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+  }
   sqlite3_extended_result_codes(opened.db, 1);
   // Closing a failed attempt must leave a file we are about to move aside as we found it,
   // its unmerged journal included.
@@ -229,8 +261,8 @@ std::variant<Opened, OpenFailure> openDatabase(const fs::path& file) {
     // more than the lookup itself, and a second copy of the game started on the same profile
     // finds it locked instead of quietly writing over this one's settings. It must be set
     // before the first read so that the WAL index lives in our memory, not in a shared file.
-    if ((rc = runFixed(opened.db, "PRAGMA locking_mode=EXCLUSIVE")) != SQLITE_OK) return fail(rc);
-    if (sqlite3_db_readonly(opened.db, "main") == 1) return giveUp({"the file is read-only", true});
+    if (!opened.readOnly && (rc = runFixed(opened.db, "PRAGMA locking_mode=EXCLUSIVE")) != SQLITE_OK)
+      return fail(rc);
     // Everything up to the journal mode only reads, so a file that turns out not to be ours is
     // moved aside exactly as we found it.
     //
@@ -242,11 +274,18 @@ std::variant<Opened, OpenFailure> openDatabase(const fs::path& file) {
   }
   std::string tables;
   if ((rc = runFixed(opened.db, kHasTableSql, &tables)) != SQLITE_OK) return fail(rc);
+  if (tables == "0") {
+    // Only an empty database becomes a store; tables of another program's mean it is theirs.
+    std::string others;
+    if ((rc = runFixed(opened.db, kOtherTablesSql, &others)) != SQLITE_OK) return fail(rc);
+    if (others != "0") return giveUp({"it is another program's database, with no settings table", true});
+    if (opened.readOnly) return giveUp({"the file is read-only and holds no settings", true});
+  }
   opened.statements = std::make_unique<SettingsStatements>();
   // A table called "settings" with some other layout fails to prepare.
   if (tables != "0" && (rc = opened.statements->prepare(opened.db)) != SQLITE_OK) return fail(rc);
 
-  if (onDisk) {
+  if (onDisk && !opened.readOnly) {
     std::string mode;
     if ((rc = runFixed(opened.db, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc);
     if (mode != "wal") {
@@ -325,16 +364,27 @@ std::unique_ptr<SettingsStore> SettingsStore::openFile(const fs::path& file) {
     }
   }
   auto& opened = std::get<Opened>(result);
-  return std::unique_ptr<SettingsStore>(
+  auto store = std::unique_ptr<SettingsStore>(
       new SettingsStore(opened.db, file, std::move(opened.statements)));
+  if (opened.readOnly) {
+    store->saveError_ = file.string() + " is read-only";
+    Log::warning("settings store: " + store->saveError_ +
+                 "; the saved settings are read, but nothing from this session will be kept");
+  }
+  return store;
 }
 
 namespace {
 
+std::string failureText(sqlite3* db, const fs::path& file, std::string_view operation,
+                        std::string_view key) {
+  return std::string(operation) + " " + quoted(key) + " failed in " + describe(file) + ": " +
+         sqlite3_errmsg(db);
+}
+
 void reportFailure(sqlite3* db, const fs::path& file, std::string_view operation,
                    std::string_view key) {
-  Log::error("settings store: " + std::string(operation) + " " + quoted(key) + " failed in " +
-             describe(file) + ": " + sqlite3_errmsg(db));
+  Log::error("settings store: " + failureText(db, file, operation, key));
 }
 
 }  // namespace
@@ -382,7 +432,7 @@ std::optional<StoredValue> SettingsStore::get(std::string_view key) const {
   }
 }
 
-void SettingsStore::put(std::string_view operation, std::string_view key, NewValue value) {
+bool SettingsStore::put(std::string_view operation, std::string_view key, NewValue value) {
   sqlite3_stmt* upsert = statements_->upsert;
   int rc = bindText(upsert, 1, key);
   if (rc == SQLITE_OK) {
@@ -404,16 +454,21 @@ void SettingsStore::put(std::string_view operation, std::string_view key, NewVal
     }
   }
   if (rc == SQLITE_OK) rc = sqlite3_step(upsert);
-  if (rc != SQLITE_DONE) reportFailure(db_, file_, operation, key);
+  const bool done = rc == SQLITE_DONE;
+  if (!done) {
+    saveError_ = failureText(db_, file_, operation, key);
+    Log::error("settings store: " + saveError_);
+  }
   sqlite3_reset(upsert);
+  return done;
 }
 
-void SettingsStore::setInt(std::string_view key, int value) { put("setInt", key, value); }
+bool SettingsStore::setInt(std::string_view key, int value) { return put("setInt", key, value); }
 
-void SettingsStore::setFloat(std::string_view key, float value) { put("setFloat", key, value); }
+bool SettingsStore::setFloat(std::string_view key, float value) { return put("setFloat", key, value); }
 
-void SettingsStore::setString(std::string_view key, std::string_view value) {
-  put("setString", key, value);
+bool SettingsStore::setString(std::string_view key, std::string_view value) {
+  return put("setString", key, value);
 }
 
 bool SettingsStore::hasKey(std::string_view key) const {

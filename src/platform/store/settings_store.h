@@ -26,8 +26,10 @@ using StoredValue = std::variant<int, float, std::string>;
 class SettingsStore {
  public:
   // Opens (creating folders as needed) the store at `file`. A file that cannot be opened or read
-  // as our store is renamed to "<file>.corrupt-<unix time>" (never deleted), the log says so in
-  // one warning line, and a fresh empty store is opened at `file`. When even that is impossible
+  // as our store (damaged, or another program's database) is renamed to
+  // "<file>.corrupt-<unix time>" (never deleted), the log says so in one warning line, and a
+  // fresh empty store is opened at `file`. A store file we may only read is read as it is: its
+  // settings are there, every set fails and canSave() is false. When even that is impossible
   // (read-only folder, file locked by another running game) the log gets an error and the store
   // lives in memory for this session, so the game still runs. Never returns null.
   static std::unique_ptr<SettingsStore> openFile(const std::filesystem::path& file);
@@ -44,10 +46,16 @@ class SettingsStore {
   std::optional<std::string> getString(std::string_view key) const;
   std::optional<StoredValue> get(std::string_view key) const;
 
-  // A set replaces both the value and its type.
-  void setInt(std::string_view key, int value);
-  void setFloat(std::string_view key, float value);
-  void setString(std::string_view key, std::string_view value);
+  // A set replaces both the value and its type. It returns false when the value did not reach
+  // the file (disk full, read-only file): the old value stays and the log says why.
+  bool setInt(std::string_view key, int value);
+  bool setFloat(std::string_view key, float value);
+  bool setString(std::string_view key, std::string_view value);
+
+  // Whether progress made from now on is kept: false once a set has failed, and from the start
+  // for a store file that could be opened for reading only. saveError() says why.
+  bool canSave() const { return saveError_.empty(); }
+  const std::string& saveError() const { return saveError_; }
 
   bool hasKey(std::string_view key) const;
   std::vector<std::string> keys() const;  // sorted byte-wise
@@ -57,11 +65,12 @@ class SettingsStore {
   using NewValue = std::variant<int, float, std::string_view>;
   SettingsStore(sqlite3* db, std::filesystem::path file,
                 std::unique_ptr<SettingsStatements> statements);
-  void put(std::string_view operation, std::string_view key, NewValue value);
+  bool put(std::string_view operation, std::string_view key, NewValue value);
 
   sqlite3* db_;
   std::filesystem::path file_;
   std::unique_ptr<SettingsStatements> statements_;  // prepared once, kept while the store lives
+  std::string saveError_;
 };
 
 }  // namespace cd

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/services/log.h"
+#include "support/read_only_profile.h"
 
 namespace cd {
 namespace {
@@ -321,6 +322,18 @@ void writeForeignTable(const fs::path& file) {
   sqlite3_close(raw);
 }
 
+// Another program's database without a table of ours: adding one to it would write into their file.
+void writeForeignDatabase(const fs::path& file) {
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(raw,
+                         "CREATE TABLE contacts(name TEXT, phone TEXT);"
+                         "INSERT INTO contacts VALUES('Ranger', '555-0100');",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(raw);
+}
+
 // Another program's database whose last writes are still in its WAL, as after a crash.
 void writeForeignWalDatabase(const fs::path& file) {
   sqlite3* raw = nullptr;
@@ -357,6 +370,7 @@ TEST(SettingsStore, UnreadableFileIsMovedAsideAndAnEmptyStoreTakesItsPlace) {
       {"damaged table pages", writeDamagedStore},
       {"a settings table of another layout", writeForeignTable},
       {"another program's database with writes still in its WAL", writeForeignWalDatabase},
+      {"another program's database with no settings table", writeForeignDatabase},
   };
 
   // All in one folder and in quick succession, so that moved files landing in the same second
@@ -457,13 +471,19 @@ TEST(SettingsStore, FolderThatCannotBeCreatedLeavesAWorkingStoreInMemory) {
   signal(SIGXFSZ, SIG_IGN);
   const rlimit limit{64 * 1024, 64 * 1024};
   setrlimit(RLIMIT_FSIZE, &limit);
+  const bool couldSaveBefore = store->canSave();
+  bool saved = true;
   try {
-    store->setString("replay", std::string(1 << 20, 'r'));
+    saved = store->setString("replay", std::string(1 << 20, 'r'));
   } catch (...) {
     std::fprintf(stderr, "the set threw\n");
     std::_Exit(1);
   }
   for (const auto& text : errors) std::fprintf(stderr, "%s\n", text.c_str());
+  if (saved || !couldSaveBefore || store->canSave() || store->saveError().find("'replay'") == std::string::npos) {
+    std::fprintf(stderr, "the failed set was answered as saved\n");
+    std::_Exit(2);
+  }
   const bool unchanged = !store->hasKey("replay") && store->getString("callsign") == "Ranger";
   std::_Exit(errors.size() == 1 && unchanged ? 0 : 3);
 }
@@ -473,6 +493,43 @@ TEST(SettingsStoreDeathTest, FailedSetIsLoggedWithItsKeyAndDoesNotThrow) {
   const fs::path file = dir.path() / "settings.db";
   EXPECT_EXIT(setOnFullDisk(file), ::testing::ExitedWithCode(0),
               "setString 'replay' failed in .*settings\\.db");
+}
+
+// A profile the player may only read, opened in a child that cannot write it.
+[[noreturn]] void openReadOnlyProfile(const fs::path& dir) {
+  cdtest::asPlayerWhoCannotWrite();
+  const fs::path file = dir / "settings.db";
+  std::vector<std::string> warnings;
+  Log::setRecorder([&](const LogLine& line) {
+    if (line.level == LogLevel::Warning) warnings.push_back(line.text);
+  });
+  auto store = SettingsStore::openFile(file);
+  auto fail = [](const char* why) {
+    std::fprintf(stderr, "%s\n", why);
+    std::_Exit(3);
+  };
+  if (store->file() != file) fail("the read-only store was not opened from its file");
+  if (store->getInt("TotalCash") != 1200 || store->getString("callsign") != "Ranger") fail("progress was not read");
+  if (store->canSave() || store->saveError().find("read-only") == std::string::npos) fail("the store claims it can save");
+  if (store->setInt("TotalCash", 5)) fail("a set on a read-only file was answered as saved");
+  if (store->getInt("TotalCash") != 1200) fail("the failed set changed the value");
+  if (warnings.size() != 1 || warnings[0].find(file.string()) == std::string::npos) fail("no single warning names the file");
+  std::_Exit(0);
+}
+
+TEST(SettingsStoreDeathTest, ReadOnlyFileIsReadNeverMovedAsideAndEverySetFails) {
+  TempDir dir;
+  const fs::path file = dir.path() / "settings.db";
+  {
+    auto store = SettingsStore::openFile(file);
+    store->setInt("TotalCash", 1200);
+    store->setString("callsign", "Ranger");
+  }
+  const std::string bytes = readBytes(file);
+  cdtest::makeReadOnly(dir.path(), file);
+  EXPECT_EXIT(openReadOnlyProfile(dir.path()), ::testing::ExitedWithCode(0), "");
+  EXPECT_THAT(asideFiles(dir.path()), IsEmpty());
+  EXPECT_TRUE(readBytes(file) == bytes) << "the read-only file must stay as it was";
 }
 
 }  // namespace
