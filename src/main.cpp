@@ -142,7 +142,6 @@ int main(int argc, char** argv) {
 
   if (*validateCmd) return validate(validateFiles);
 
-  if (*promoOpt) setPromoApi(promoApi);
   if (!profileDir.empty()) boot.profileDir = profileDir;
   boot.memoryStore = memoryStore;
   bool scripted = !script.empty() || driver;
@@ -156,6 +155,8 @@ int main(int argc, char** argv) {
     std::cerr << error << '\n';
     return 1;
   }
+  // After the engine is made: a new engine starts every class-wide setting afresh.
+  if (*promoOpt) setPromoApi(promoApi);
 
   if (autoplay.on) {
     autoplay.seed = boot.seed;

@@ -144,6 +144,7 @@ void AdsController::reflect(cd::TypeBuilder<AdsController>& t) {
   t.field("text", &AdsController::text)
       .classField("_NetWorks", &AdsController::_NetWorks)
       .classField("R_NetWorks", &AdsController::R_NetWorks)
+      .classState(&NetworkFactory::resetForNewRun)
       .op("LoadAd", &AdsController::LoadAd)
       .op("LoadAd_Rewards", &AdsController::LoadAd_Rewards)
       .op("ShowAd", &AdsController::ShowAd)

@@ -39,6 +39,7 @@ void BannerController::reflect(cd::TypeBuilder<BannerController>& t) {
   t.field("Banner", &BannerController::Banner)
       .field("newBanner", &BannerController::newBanner)
       .classField("showingbanner", &BannerController::showingbanner)
+      .classState([] { BannerController::instance = nullptr; })
       .op("showBanner", &BannerController::showBanner)
       .op("hideBanner", &BannerController::hideBanner);
 }

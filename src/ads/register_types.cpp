@@ -9,29 +9,9 @@
 #include "ads/crosspromo/crosspromo_native.h"
 #include "ads/fb_logger.h"
 #include "ads/monotization.h"
-#include "ads/network_adapters.h"
-#include "platform/engine/engine.h"
-
-namespace {
-
-// One engine is one run of the game: the queue's lists, the adapters and the banner flag live
-// exactly as long as it does, so a new run (a new engine) starts with none of them.
-struct AdsRun : cd::EngineSystem {
-  AdsRun() { reset(); }
-  ~AdsRun() override { reset(); }
-  static void reset() {
-    AdsController::_NetWorks.clear();
-    AdsController::R_NetWorks.clear();
-    BannerController::showingbanner = false;
-    BannerController::instance = nullptr;
-    NetworkFactory::resetForNewRun();
-  }
-};
-
-}  // namespace
+#include "platform/engine/type_info.h"
 
 void registerAdsTypes() {
-  cd::registerEngineSystem({cd::SystemOrder::GameRun, "adsRun", [](cd::Engine&) { return std::make_unique<AdsRun>(); }});
   cd::registerComponent<AdsConfig>("AdsConfig");
   cd::registerComponent<AdsController>("AdsController");
   cd::registerComponent<BannerController>("BannerController");

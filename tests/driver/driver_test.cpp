@@ -67,7 +67,6 @@ struct DriverFixture : ::testing::Test {
     engine = makeEngine(o, error);
     ASSERT_TRUE(engine) << error;
     driver = std::make_unique<Driver>(*engine);
-    DriverProbe::flag = false;
   }
   void TearDown() override {
     driver.reset();

@@ -50,10 +50,6 @@ struct EnemyScene : ::testing::Test {
   void SetUp() override {
     cd::Log::setEcho(false);
     objects = Json::array();
-    TerroristAI::Mykills = 0;
-    TerroristAI::giveReward = false;
-    GameplayController::deadCounter = 0;
-    GameplayController::updateCall = false;
     cd::EngineOptions o;
     o.clock = clock;
     o.assetRoot = COMMANDO_SOURCE_ASSETS;

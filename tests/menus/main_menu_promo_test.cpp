@@ -14,7 +14,6 @@ namespace {
 struct MainMenuPromo : cdtest::GameSession {
   cd::testing::LocalHttpServer server;
   void SetUp() override {
-    crosspromoHelper::resetSharedState();
     cdtest::GameSession::SetUp();
     Json list = Json::array();
     for (int k = 1; k <= 3; ++k) {
@@ -26,11 +25,6 @@ struct MainMenuPromo : cdtest::GameSession {
     }
     server.set("/inapp/io.commandodrop.game", {200, list.dump()});
     server.set("/scrapee/io.commandodrop.game", {200, list[0].dump()});
-  }
-  void TearDown() override {
-    cdtest::GameSession::TearDown();
-    setPromoApi("");
-    crosspromoHelper::resetSharedState();
   }
   // The replies are real: frames run until the condition holds, bounded in real time.
   bool until(const std::string& path) {

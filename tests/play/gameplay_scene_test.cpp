@@ -27,7 +27,6 @@ struct GameplaySceneTest : ::testing::Test {
 
   void SetUp() override {
     cd::Log::setEcho(false);
-    GameplayController::next = GameplayController::noAcess = GameplayController::touchPressed = false;
     cd::EngineOptions o;
     o.clock = clock;
     o.assetRoot = root;

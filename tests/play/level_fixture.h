@@ -171,11 +171,6 @@ struct LevelFixture : ::testing::Test {
   void SetUp() override {
     registerAdProbe();
     cd::Log::setEcho(false);
-    GameplayController::updateCall = GameplayController::touchPressed = GameplayController::noAcess = false;
-    GameplayController::tutorialEnd = GameplayController::next = false;
-    GameplayController::deadCounter = 0;
-    if (int* kills = classFieldNamed<int>("TerroristAI", "Mykills")) *kills = 0;
-    if (bool* reward = classFieldNamed<bool>("TerroristAI", "giveReward")) *reward = false;
     root = std::filesystem::temp_directory_path() /
            ("play-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(root / "scenes");

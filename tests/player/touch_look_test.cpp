@@ -33,12 +33,7 @@ Json lookScene() {
 struct TouchLook : UiFixture {
   void SetUp() override {
     UiFixture::SetUp();
-    GameplayController::touchPressed = GameplayController::noAcess = false;
     load(lookScene());
-  }
-  void TearDown() override {
-    GameplayController::touchPressed = GameplayController::noAcess = false;
-    UiFixture::TearDown();
   }
   DragHandeler& drag() { return *at("/Hud/Pad").getComponent<DragHandeler>(); }
   TouchPad& pad() { return *at("/Hud/Pad").getComponent<TouchPad>(); }

@@ -161,6 +161,7 @@ void crosspromoHelper::reflect(cd::TypeBuilder<crosspromoHelper>& t) {
       .classField("counter", &crosspromoHelper::counter)
       .classField("Api", &crosspromoHelper::Api)
       .classField("swipedelay", &crosspromoHelper::swipedelay)
+      .classState(&crosspromoHelper::resetSharedState)
       .op("Index", &crosspromoHelper::opIndex)
       .op("Next", &crosspromoHelper::opNext)
       .op("Model", &crosspromoHelper::opModel);

@@ -46,6 +46,7 @@ Engine::Engine(EngineOptions options)
       active_(std::make_unique<Scene>("Untitled", -1)) {
   if (g_current) throw std::logic_error("only one engine runs at a time");
   g_current = this;
+  TypeRegistry::resetClassState();
   survivors_->live = true;
   active_->live = true;
   lastClock_ = clock_->now();
@@ -67,6 +68,7 @@ Engine::~Engine() {
   survivors_.reset();
   scheduler_.clear();
   systems_.clear();
+  TypeRegistry::resetClassState();
   g_current = nullptr;
 }
 

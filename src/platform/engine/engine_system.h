@@ -20,7 +20,6 @@ enum class SystemOrder {
   KeyShortcuts,  // input: keys pressed on the scenes' controls, after the pointer
   Web,           // input: web transfers polled, their callbacks run before anyone updates
   AdSdk,         // after update: the simulated networks' loads and shows, the ad screens
-  GameRun,       // none: the game's class-wide state, made fresh with each engine
   Audio,         // end of frame: the mixer's events; scene unloaded: sources of the old scene
   Physics,       // fixed step: the world steps, then contacts; scene unloaded: bodies go
   Navigation,    // fixed step: agents move on the baked mesh; scene unloaded: the mesh goes

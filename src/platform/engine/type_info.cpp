@@ -110,6 +110,10 @@ std::map<std::string, TypeInfo*, std::less<>>& registry() {
   static auto* r = new std::map<std::string, TypeInfo*, std::less<>>;
   return *r;
 }
+std::vector<const TypeInfo*>& registrationOrder() {
+  static auto* order = new std::vector<const TypeInfo*>;
+  return *order;
+}
 }  // namespace
 
 const TypeInfo* TypeRegistry::find(std::string_view name) {
@@ -120,6 +124,15 @@ void TypeRegistry::add(TypeInfo* info) {
   auto [it, added] = registry().emplace(info->name, info);
   if (!added && it->second != info)
     throw std::logic_error("two component types are registered as \"" + info->name + "\"");
+  if (added) registrationOrder().push_back(info);
+}
+
+void TypeRegistry::resetClassState() {
+  for (const TypeInfo* t : registrationOrder()) {
+    for (const auto& f : t->classFields)
+      if (f.reset) f.reset();
+    for (auto reset : t->classResets) reset();
+  }
 }
 
 namespace detail {

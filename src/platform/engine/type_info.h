@@ -97,6 +97,7 @@ struct ClassFieldInfo {
   std::string name;
   const ValueType* (*type)() = nullptr;
   void* value = nullptr;
+  std::function<void()> reset;  // back to the value it had when its type registered
 };
 
 struct OpInfo {
@@ -125,6 +126,7 @@ class TypeInfo {
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
   std::vector<ClassFieldInfo> classFields;
+  std::vector<void (*)()> classResets;  // class-wide state that is not a field (see classState)
   std::function<Json(ValueWriter&)> defaults;  // every field at its default, as JSON
 
   const TypeInfo* base() const { return baseSlot ? *baseSlot : nullptr; }
@@ -139,6 +141,10 @@ class TypeRegistry {
   static const TypeInfo* find(std::string_view name);
   static void add(TypeInfo* info);
   static std::vector<const TypeInfo*> all();
+  // Class-wide state belongs to one run of the game, that is one engine: every engine calls this
+  // when it starts and when it ends. Each class field goes back to the value it had when its type
+  // registered, then each type's classState resets run, types in registration order.
+  static void resetClassState();
 };
 
 template <class T>
@@ -398,7 +404,15 @@ class TypeBuilder {
 
   template <class F>
   TypeBuilder& classField(std::string name, F* value) {
-    info_.classFields.push_back(ClassFieldInfo{std::move(name), &valueTypeOf<F>, value});
+    info_.classFields.push_back(
+        ClassFieldInfo{std::move(name), &valueTypeOf<F>, value, [value, initial = F(*value)] { *value = initial; }});
+    return *this;
+  }
+
+  // Class-wide state that the driver does not see (single instances, caches) and that a new run
+  // must not inherit: reset is called with every new engine, with the class fields.
+  TypeBuilder& classState(void (*reset)()) {
+    info_.classResets.push_back(reset);
     return *this;
   }
 

@@ -55,7 +55,6 @@ struct CrossPromoTest : NetFixture {
 
   void SetUp() override {
     NetFixture::SetUp();
-    crosspromoHelper::resetSharedState();
     setPromoApi(server.base() + "/");
     engine->services().setRecorder(&recorder);
     // Game k has a (10 + k)-pixel square icon and a (100 + k) x 50 header, so that a sprite on
@@ -65,10 +64,6 @@ struct CrossPromoTest : NetFixture {
       server.set("/header" + std::to_string(k) + ".png", pngReply(100 + k, 50));
     }
     server.set(listPath, {200, threeGames()});
-  }
-  void TearDown() override {
-    NetFixture::TearDown();
-    crosspromoHelper::resetSharedState();
   }
 
   std::string threeGames() const {

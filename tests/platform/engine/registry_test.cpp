@@ -59,3 +59,37 @@ TEST(EngineSystems, RunInTheOneOrderAndAPlaceHoldsOneSystem) {
 }
 
 }  // namespace
+
+namespace {
+
+class Shared : public Component {
+ public:
+  static inline int counter = 5;
+  static inline std::vector<std::string> seen{"boot"};
+  static inline int cacheResets = 0;
+  static void reflect(TypeBuilder<Shared>& t) {
+    t.classField("counter", &Shared::counter).classField("seen", &Shared::seen).classState([] { ++cacheResets; });
+  }
+};
+
+// Class-wide state is one run's: whatever a run left behind, the next engine starts from the
+// values the fields had when their type registered, and the state that is no field is reset too,
+// when an engine starts and when it ends.
+TEST(ClassState, EveryEngineStartsFromTheRegisteredValues) {
+  registerComponent<Shared>("Shared");
+  int resets = Shared::cacheResets;
+  {
+    Engine engine;
+    EXPECT_EQ(Shared::cacheResets, resets + 1);
+    Shared::counter = 99;
+    Shared::seen.push_back("first run");
+  }
+  EXPECT_EQ(Shared::cacheResets, resets + 2);
+  EXPECT_EQ(Shared::counter, 5);
+  Shared::counter = 7;  // written between runs, as a tool without an engine might
+  Engine engine;
+  EXPECT_EQ(Shared::counter, 5);
+  EXPECT_EQ(Shared::seen, std::vector<std::string>{"boot"});
+}
+
+}  // namespace
