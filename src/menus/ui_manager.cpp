@@ -9,6 +9,7 @@
 #include "platform/engine/scene_manager.h"
 #include "platform/services/log.h"
 #include "progress/game_data.h"
+#include "store/store_ui_manager.h"
 
 namespace {
 const char* const kLockedMessage = "You have to complete the previous level";
@@ -85,18 +86,9 @@ void UIManager::OpenMenu(std::string Name) {
 
 void UIManager::backFromStore() {
   // The store's own submenus step back to the gun list before the store itself closes.
-  const cd::TypeInfo* storeType = cd::TypeRegistry::find("StoreUIManager");
-  cd::Component* store = storeType ? engine().findObjectOfType(*storeType) : nullptr;
-  const cd::FieldInfo* submenu = store ? store->type().field("currentSubmenu") : nullptr;
-  const cd::OpInfo* open = store ? store->type().op("OpenSubmenu") : nullptr;
-  if (!submenu || !open) {
-    OpenMenu("MainMenu");
-    return;
-  }
-  const auto* current = static_cast<const std::string*>(submenu->access(store));
-  if (*current != "GunStore") {
-    cd::ValueWriter w;
-    open->invoke(*store, {cd::Json("GunStore")}, engine().liveReader(), w);
+  StoreUIManager* store = engine().findObjectOfType<StoreUIManager>();
+  if (store && store->currentSubmenu != "GunStore") {
+    store->OpenSubmenu("GunStore");
   } else {
     OpenMenu("MainMenu");
   }

@@ -110,8 +110,7 @@ void Engine::frame() {
 
   // 7. Immediate-mode GUI.
   for (auto& s : systems_) s->onGui(*this);
-  for (size_t i = 0; i < guis_.items.size(); ++i)
-    if (Component* c = guis_.items[i]; c && c->started_) c->onGui();
+  visit<&Component::onGui>(guis_);
 
   // 8. End of frame: the destroy queue, then a pending scene change.
   processDestroyQueue();
@@ -160,19 +159,25 @@ void Engine::runFixedSteps() {
     fixedAccumulator_ -= time_.fixedDeltaTime;
     time_.fixedTime += time_.fixedDeltaTime;
     ++steps;
-    for (size_t i = 0; i < fixedUpdates_.items.size(); ++i)
-      if (Component* c = fixedUpdates_.items[i]; c && c->started_) c->onFixedUpdate();
+    visit<&Component::onFixedUpdate>(fixedUpdates_);
     for (auto& s : systems_) s->onFixedStep(*this, time_.fixedDeltaTime);
   }
   if (steps == 8) fixedAccumulator_ = 0;
 }
 
 void Engine::runUpdates() {
-  // Components made live during this loop wait for their first activation in the next frame.
-  for (size_t i = 0; i < updates_.items.size(); ++i)
-    if (Component* c = updates_.items[i]; c && c->started_) c->onUpdate();
-  for (size_t i = 0; i < lateUpdates_.items.size(); ++i)
-    if (Component* c = lateUpdates_.items[i]; c && c->started_) c->onLateUpdate();
+  visit<&Component::onUpdate>(updates_);
+  visit<&Component::onLateUpdate>(lateUpdates_);
+}
+
+template <void (Component::*Hook)()>
+void Engine::visit(const HookList& list) {
+  // Only what was on the list when the pass began: a component made live or switched back on
+  // during the pass joins at the end of the list and waits for the next pass, so that none is
+  // called twice in one pass. One switched off or destroyed leaves a hole that is skipped.
+  const size_t n = list.items.size();
+  for (size_t i = 0; i < n; ++i)
+    if (Component* c = list.items[i]; c && c->started_) (c->*Hook)();
 }
 
 // ---- hook lists --------------------------------------------------------------------------

@@ -142,6 +142,8 @@ class Engine {
   void runPendingStarts();
   void runFixedSteps();
   void runUpdates();
+  template <void (Component::*Hook)()>
+  void visit(const HookList& list);
   void processDestroyQueue();
   void destroyNow(Object& object);
   void destroyComponentNow(Component& c);
