@@ -151,7 +151,12 @@ void N_FacebookAds::LoadAds() {
   if (!s) return;
   _facebookAd = s->facebook().newInterstitial(AdsConfig::FacebookAdID);
   if (cd::Object* o = registration.get()) _facebookAd->registerForAds(*o);
-  _facebookAd->onLoaded = [this] { hasAd = true; };
+  // Readiness is the current ad's: an earlier one that a later load replaced may still finish
+  // loading, and must not announce an ad that is not there yet.
+  auto* ad = _facebookAd.get();
+  _facebookAd->onLoaded = [this, ad] {
+    if (ad == _facebookAd.get()) hasAd = true;
+  };
   _facebookAd->onLoadError = [](std::string) {};
   _facebookAd->load();
 }
@@ -244,14 +249,16 @@ void R_FacebookAds::LoadAds() {
   if (!s) return;
   rewardedVideoAd = s->facebook().newRewardedVideo(AdsConfig::FacebookAdID_Rewards);
   if (cd::Object* o = registration.get()) rewardedVideoAd->registerForAds(*o);
+  // A watched video's two reward messages each ask for the next video, so one ad can be replaced
+  // while it still loads: readiness is always the current ad's, never an earlier one's.
   auto* ad = rewardedVideoAd.get();
   rewardedVideoAd->onLoaded = [this, ad] {
     AndroidUtills::ShowMessage("RewardedVideoAdDidLoad");
-    hasAd = ad->isValid();
+    if (ad == rewardedVideoAd.get()) hasAd = ad->isValid();
   };
-  rewardedVideoAd->onLoadError = [this](std::string) {
+  rewardedVideoAd->onLoadError = [this, ad](std::string) {
     AndroidUtills::ShowMessage("RewardedVideoAdDidFailWithError");
-    hasAd = false;
+    if (ad == rewardedVideoAd.get()) hasAd = false;
   };
   rewardedVideoAd->onRewardValidated = [] {
     AndroidUtills::ShowMessage("RewardedVideoAdDidSucceed");
@@ -267,10 +274,12 @@ void R_FacebookAds::LoadAds() {
     AndroidUtills::ShowMessage("RewardedVideoAdWillLogImpression");
     Monotization::BroadcastReward();
   };
-  rewardedVideoAd->onClosed = [this] {
+  rewardedVideoAd->onClosed = [this, ad] {
     cd::Log::info("Rewarded video ad did close.");
     didClose = true;
-    if (rewardedVideoAd) rewardedVideoAd->dispose();
+    // The ad that was watched goes, not the next one that its reward asked for meanwhile.
+    ad->dispose();
+    if (ad == rewardedVideoAd.get()) hasAd = false;
   };
   rewardedVideoAd->onActivityDestroyed = [this] {
     if (didClose) return;

@@ -446,7 +446,7 @@ void Renderer::drawUi(Engine& engine, int width, int height) {
     else corners(turnedQuad(placed, degrees), false, c, t->texture);
   };
 
-  for (const UiDrawItem& item : ui->drawList()) {
+  auto drawWidget = [&](const UiDrawItem& item) {
     if (auto* image = dynamic_cast<Image*>(item.graphic)) {
       Color c = image->color;
       // A button tints the image on its own object, greyed out while it cannot be pressed.
@@ -471,7 +471,7 @@ void Renderer::drawUi(Engine& engine, int width, int height) {
           radial = true;
         }
       }
-      if (r.width <= 0 || r.height <= 0 || c.a <= 0) continue;
+      if (r.width <= 0 || r.height <= 0 || c.a <= 0) return;
       unsigned texture = spriteTexture(image->activeSprite().get());
       if (radial) corners(radialFan(r, image->fillAmount(), item.angle), true, c, texture);
       else if (item.angle != 0) corners(turnedQuad(r, item.angle, u0, v0, u1, v1), false, c, texture);
@@ -479,17 +479,21 @@ void Renderer::drawUi(Engine& engine, int width, int height) {
     } else if (auto* text = dynamic_cast<Text*>(item.graphic)) {
       Color c = text->color;
       c.a *= item.alpha;
-      if (c.a <= 0) continue;
+      if (c.a <= 0) return;
       int pixels = int(std::lround(float(text->fontSize) * ui->scaleFactor()));
       UiRect r = item.rect;
       r.x += item.offset.x;
       r.y += item.offset.y;
       drawText(text->text, pixels, text->alignment, r, c, true, item.angle);
     }
-  }
+  };
 
-  // The immediate-mode elements sit above every canvas, scaled with the screen as they are.
+  // The immediate-mode elements sit above every canvas but the overlays, scaled with the screen
+  // as they are.
   const int guiText = std::max(8, int(std::lround(GuiLayout::kTextSize * ui->gui().scale())));
+  const std::vector<UiDrawItem> items = ui->drawList();
+  for (const UiDrawItem& item : items)
+    if (!item.overGui) drawWidget(item);
   for (const GuiItem& g : ui->guiItems()) {
     if (g.kind == GuiItem::Kind::Button) {
       quad(g.rect, {0.25f, 0.25f, 0.25f, 0.85f});
@@ -498,6 +502,8 @@ void Renderer::drawUi(Engine& engine, int width, int height) {
       drawText(g.text, guiText, TextAlignment::MiddleLeft, g.rect, Color::white(), false);
     }
   }
+  for (const UiDrawItem& item : items)
+    if (item.overGui) drawWidget(item);
   glBindVertexArray(0);
   glDisable(GL_BLEND);
 }

@@ -5,23 +5,6 @@
 #include "platform/services/log.h"
 #include "progress/cash.h"
 
-void VendoRewardedVideoCalling::ak47() {
-  engine().store().setInt("rewardgun2", 1);
-  gunsVideo2 = true;
-}
-void VendoRewardedVideoCalling::m416() {
-  engine().store().setInt("rewardgun3", 1);
-  gunsVideo3 = true;
-}
-void VendoRewardedVideoCalling::shootgun() {
-  engine().store().setInt("rewardgun4", 1);
-  gunsVideo4 = true;
-}
-void VendoRewardedVideoCalling::sniper() {
-  engine().store().setInt("rewardgun5", 1);
-  gunsVideo5 = true;
-}
-
 void VendoRewardedVideoCalling::ShowRewardedAd() { Monotization::ShowRewardAds(); }
 
 void VendoRewardedVideoCalling::hideVideoButton(size_t position) {
@@ -58,21 +41,25 @@ void VendoRewardedVideoCalling::HandleShowResult() {
   if (gunsVideo2) {
     gunsVideo2 = false;
     grant(&StoreUIManager::ak47, "AK47");
+    store.setInt("rewardgun2", 1);
     hideVideoButton(1);
   }
   if (gunsVideo3) {
     gunsVideo3 = false;
     grant(&StoreUIManager::m4rifle, "M4Rifle");
+    store.setInt("rewardgun3", 1);
     hideVideoButton(2);
   }
   if (gunsVideo4) {
     gunsVideo4 = false;
     grant(&StoreUIManager::shotgun, "Shotgun");
+    store.setInt("rewardgun4", 1);
     hideVideoButton(3);
   }
   if (gunsVideo5) {
     gunsVideo5 = false;
     grant(&StoreUIManager::sniperrifle, "SniperRifle");
+    store.setInt("rewardgun5", 1);
     hideVideoButton(4);
   }
 }

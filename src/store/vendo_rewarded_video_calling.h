@@ -24,11 +24,13 @@ class VendoRewardedVideoCalling : public cd::Component {
 
   void menuVideos() { menuVideo = true; }
   void levelsVideos() { levelsVideo = true; }
+  // A weapon's video offer ("rewardgunN") is used up by the watched video that pays it, not by the
+  // press: a video skipped, failed or never shown leaves the offer there, also after a restart.
   void mp5() { gunsVideo1 = true; }
-  void ak47();
-  void m416();
-  void shootgun();
-  void sniper();
+  void ak47() { gunsVideo2 = true; }
+  void m416() { gunsVideo3 = true; }
+  void shootgun() { gunsVideo4 = true; }
+  void sniper() { gunsVideo5 = true; }
   void ShowRewardedAd();
   void lockBtnDisable();
   void HandleShowResult();

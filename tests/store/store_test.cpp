@@ -210,7 +210,7 @@ TEST_F(StoreTest, MarksWaitForAVideoAndOneWatchedVideoGrantsThemAll) {
   for (const char* network : {"VendoAd", "Facebook", "ChartBoost"}) ads({{"network", network}, {"kind", "rewarded"}, {"ready", false}});
   openStore();
   video("AK47");
-  EXPECT_EQ(stored("rewardgun2"), 1);
+  EXPECT_EQ(stored("rewardgun2"), nullptr) << "the offer stays until a video pays it";
   EXPECT_TRUE(shows.empty());
   EXPECT_EQ(stored("AK47"), 0);
   cashVideo();
@@ -226,6 +226,7 @@ TEST_F(StoreTest, MarksWaitForAVideoAndOneWatchedVideoGrantsThemAll) {
   frames(3);
   EXPECT_EQ(cash(), 115);
   EXPECT_EQ(stored("AK47"), 1);
+  EXPECT_EQ(stored("rewardgun2"), 1);
   EXPECT_EQ(get("VendoRewardedVideoCalling.gunsVideo2"), false);
   EXPECT_EQ(get("VendoRewardedVideoCalling.menuVideo"), false);
   EXPECT_FALSE(active(kGuns + "/AK47/Video"));
@@ -236,7 +237,7 @@ TEST_F(StoreTest, EachWeaponVideoGrantsItsOwnWeapon) {
   struct Case {
     const char* row;
     const char* key;
-    const char* rewardKey;  // written at the press, or none
+    const char* rewardKey;  // written when the video has paid
   };
   const Case cases[] = {{"M4Rifle", "M4Rifle", "rewardgun3"}, {"Shotgun", "Shotgun", "rewardgun4"},
                         {"SniperRifle", "SniperRifle", "rewardgun5"}};
@@ -245,13 +246,68 @@ TEST_F(StoreTest, EachWeaponVideoGrantsItsOwnWeapon) {
     SCOPED_TRACE(c.row);
     seconds(1);  // the network loads its next video
     video(c.row);
-    EXPECT_EQ(stored(c.rewardKey), 1);
     frames(3);
     EXPECT_EQ(stored(c.key), 1);
+    EXPECT_EQ(stored(c.rewardKey), 1);
     EXPECT_FALSE(active(kGuns + "/" + std::string(c.row) + "/Video"));
   }
   EXPECT_EQ(shows.size(), 3u);
   EXPECT_EQ(cash(), 15);
+}
+
+// A weapon video that is skipped pays nothing and uses up nothing: after a restart the button
+// is still there, and the video watched later pays the weapon and takes the button away.
+TEST_F(StoreTest, ASkippedWeaponVideoKeepsItsOfferAcrossARestart) {
+  for (const char* network : {"Facebook", "ChartBoost"}) ads({{"network", network}, {"kind", "rewarded"}, {"ready", false}});
+  ads({{"network", "VendoAd"}, {"kind", "rewarded"}, {"ready", true}, {"result", "skipped"}});
+  openStore();
+  video("AK47");
+  frames(3);
+  EXPECT_EQ(shows, (std::vector<Json>{{{"network", "VendoAd"}, {"kind", "rewarded"}, {"result", "skipped"}}}));
+  EXPECT_EQ(stored("AK47"), 0);
+  EXPECT_EQ(stored("rewardgun2"), nullptr);
+  openStore();  // the menu scene again, as at the next start
+  EXPECT_TRUE(active(kGuns + "/AK47/Video"));
+
+  ads({{"network", "VendoAd"}, {"kind", "rewarded"}, {"ready", true}, {"result", "finished"}});
+  video("AK47");
+  frames(3);
+  EXPECT_EQ(stored("AK47"), 1);
+  EXPECT_EQ(stored("rewardgun2"), 1);
+  openStore();
+  EXPECT_FALSE(active(kGuns + "/AK47/Video"));
+}
+
+// Each Facebook video announces its reward twice, and each announcement asks for the next video;
+// the next tap must still find a video that plays.
+TEST_F(StoreTest, FacebookVideosInARowEachPayTheirCash) {
+  ads({{"network", "VendoAd"}, {"kind", "rewarded"}, {"ready", false}});
+  openStore();
+  for (int i = 1; i <= 3; ++i) {
+    SCOPED_TRACE(i);
+    seconds(1);  // the next video loads
+    cashVideo();
+    EXPECT_EQ(cash(), 15 + 100 * i);
+    ASSERT_EQ(shows.size(), size_t(i));
+    EXPECT_EQ(shows.back(), (Json{{"network", "Facebook"}, {"kind", "rewarded"}, {"result", "finished"}}));
+  }
+}
+
+// A second load of the Facebook interstitial replaces the first while it still loads; the first
+// one's loaded event must not make the network ready for the second.
+TEST_F(StoreTest, AFacebookInterstitialReplacedWhileLoadingWaitsForItsOwnLoad) {
+  const Json facebook = {{"network", "Facebook"}, {"kind", "interstitial"}, {"result", "finished"}};
+  load(1);  // the menu asks every network for an ad; Facebook's takes 0.4 s
+  seconds(0.2);
+  ok({{"do", "call"}, {"path", "AdsController.LoadAd"}, {"args", Json::array()}});
+  seconds(0.3);  // the first ad has loaded, its replacement has not
+  ok({{"do", "call"}, {"path", "AdsController.ShowAd"}, {"args", Json::array()}});
+  frames(2);
+  EXPECT_TRUE(shows.empty()) << shows.front().dump();
+  seconds(0.2);
+  ok({{"do", "call"}, {"path", "AdsController.ShowAd"}, {"args", Json::array()}});
+  frames(2);
+  EXPECT_EQ(shows, std::vector<Json>{facebook});
 }
 
 TEST_F(StoreTest, AFacebookVideoAnnouncesTwiceAndGrantsOnce) {

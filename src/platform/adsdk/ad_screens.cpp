@@ -11,8 +11,9 @@ namespace cd::adsdk {
 
 namespace {
 
-// Above every canvas of the game.
+// Above every canvas of the game, and above the immediate-mode buttons.
 constexpr int kOverlayOrder = 30000;
+static_assert(kOverlayOrder >= Canvas::kOverGuiOrder);
 
 Object& widget(Engine& engine, Object& parent, const std::string& name, Vec2 anchorMin, Vec2 anchorMax,
                Vec2 position, Vec2 size) {
@@ -124,12 +125,15 @@ void presentAdsOnScreen(Engine& engine, double interstitialSeconds, double video
   if (!sdk) return;
   Engine* e = &engine;
   sdk->setPresenter([e, interstitialSeconds, videoSeconds](AdNetwork n, AdKind k, std::function<void(ShowResult)> done) {
+    // A banner is the strip along the top (below) and nothing more: it takes no screen of its own.
+    if (k == AdKind::Banner) return done(ShowResult::Finished);
     showScreen(*e, n, k, k == AdKind::Rewarded ? videoSeconds : interstitialSeconds, std::move(done));
   });
 
-  // The banner strip: 50 units tall along the top, over the game but under full-screen ads.
+  // The banner strip: 50 units tall along the top, over the game's canvases but under the
+  // immediate-mode buttons and the full-screen ads.
   Object& root = overlayCanvas(engine, "Banner");
-  root.getComponent<Canvas>()->sortOrder = kOverlayOrder - 1;
+  root.getComponent<Canvas>()->sortOrder = Canvas::kOverGuiOrder - 1;
   Object& strip = widget(engine, root, "Strip", {0, 1}, {1, 1}, {0, -25}, {0, 50});
   strip.addComponent<Image>().color = {0.12f, 0.2f, 0.45f, 1};
   label(engine, strip, "Label", "Ad  -  Tap to find out more", {}, {800, 50}, 24, Color::white());

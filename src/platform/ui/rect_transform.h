@@ -63,6 +63,9 @@ class RectTransform : public Component {
 
 class Canvas : public Component {
  public:
+  // Canvases sorted at or above this order are overlays (advertisements and the like): they draw
+  // over the immediate-mode GUI and take the pointer before it.
+  static constexpr int kOverGuiOrder = 10000;
   int sortOrder = 0;
   static void reflect(TypeBuilder<Canvas>& t);
 };

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "platform/engine/type_info.h"
+#include "platform/ui/sprite_layers.h"
 
 namespace cd {
 
@@ -136,7 +137,7 @@ std::unique_ptr<Sprite> spriteFromRecipe(const nlohmann::json& recipe, const std
   if (!recipe.is_object()) return fail("a sprite recipe is a JSON object with \"shape\", \"width\" and \"height\"");
   for (auto& [key, value] : recipe.items())
     if (key != "shape" && key != "width" && key != "height" && key != "color" && key != "radius" &&
-        key != "pixelsPerUnit" && key != "pivot")
+        key != "pixelsPerUnit" && key != "pivot" && key != "layers")
       return fail("unknown sprite recipe key \"" + key + "\"");
   auto sprite = std::make_unique<Sprite>();
   auto shape = recipe.find("shape");
@@ -177,6 +178,10 @@ std::unique_ptr<Sprite> spriteFromRecipe(const nlohmann::json& recipe, const std
     for (int x = 0; x < sprite->width; ++x)
       if (insideShape(sprite->shape, float(x) + 0.5f, float(y) + 0.5f, w, h, radius))
         std::memcpy(&sprite->pixels[(size_t(y) * size_t(sprite->width) + size_t(x)) * 4], rgba, 4);
+  if (auto it = recipe.find("layers"); it != recipe.end()) {
+    std::string why;
+    if (!paintSpriteLayers(*it, *sprite, why)) return fail(why);
+  }
   return sprite;
 }
 

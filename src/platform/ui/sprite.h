@@ -9,7 +9,8 @@
 //             "color": "#ffffff" or [r, g, b, a], "radius": 8 (rounded corners only),
 //             "pixelsPerUnit": 100, "pivot": [0.5, 0.5]}
 //          width, height and shape are required. A circle fills the ellipse inside the rectangle;
-//          "rounded" defaults its radius to a quarter of the shorter side.
+//          "rounded" defaults its radius to a quarter of the shorter side. "layers" paints
+//          figures over the shape, for icons (sprite_layers.h).
 // A name with neither file is an error: a missing picture is nearly always a misspelt name, and a
 // white stand-in would hide it from the scene check. A plain panel needs no sprite at all.
 //

@@ -13,7 +13,7 @@ struct Moved {
   float angle = 0;
 };
 
-void collect(Object& o, const UiRect& parent, GroupState state, bool canvasRoot, Vec2 screen, Moved moved,
+void collect(Object& o, const UiRect& parent, GroupState state, bool canvasRoot, Vec2 screen, Moved moved, bool overGui,
              std::vector<UiDrawItem>& out) {
   if (!o.activeSelf() || o.pendingDestroy()) return;
   UiRect rect = parent;
@@ -34,8 +34,8 @@ void collect(Object& o, const UiRect& parent, GroupState state, bool canvasRoot,
   UiRect pixels = toScreenPixels(rect, screen);
   for (Graphic* g : o.getComponents<Graphic>())
     if (g->enabled())
-      out.push_back({&o, g, pixels, state.alpha, state.interactable, state.blocksRaycasts, moved.offset, moved.angle});
-  for (size_t i = 0; i < o.childCount(); ++i) collect(*o.child(i), rect, state, false, screen, moved, out);
+      out.push_back({&o, g, pixels, state.alpha, state.interactable, state.blocksRaycasts, moved.offset, moved.angle, overGui});
+  for (size_t i = 0; i < o.childCount(); ++i) collect(*o.child(i), rect, state, false, screen, moved, overGui, out);
 }
 
 // The nearest object, from the hit widget upwards, with an enabled pointer handler.
@@ -85,14 +85,24 @@ std::vector<UiDrawItem> UiSystem::drawList() const {
       });
   std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
   std::vector<UiDrawItem> out;
-  for (Canvas* c : canvases) collect(c->object(), canvasRect(screen_), GroupState{}, true, screen_, Moved{}, out);
+  for (Canvas* c : canvases)
+    collect(c->object(), canvasRect(screen_), GroupState{}, true, screen_, Moved{}, c->sortOrder >= Canvas::kOverGuiOrder,
+            out);
   return out;
 }
 
 Object* UiSystem::widgetAt(float x, float y) const {
+  bool overGui = false;
+  return targetAt(x, y, overGui);
+}
+
+Object* UiSystem::targetAt(float x, float y, bool& overGui) const {
   auto items = drawList();
   for (auto it = items.rbegin(); it != items.rend(); ++it)
-    if (it->graphic->raycastTarget && it->blocksRaycasts && it->rect.contains({x, y})) return it->object;
+    if (it->graphic->raycastTarget && it->blocksRaycasts && it->rect.contains({x, y})) {
+      overGui = it->overGui;
+      return it->object;
+    }
   return nullptr;
 }
 
@@ -135,11 +145,14 @@ void UiSystem::down(int id, Vec2 p) {
   if (Touch* t = touch(id)) *t = Touch{id, p, {}, TouchPhase::Began};
   else touches_.push_back(Touch{id, p, {}, TouchPhase::Began});
 
-  if (int g = gui_.buttonAt(p); g >= 0) {
+  // An overlay over the spot (a full-screen advertisement) covers the immediate-mode buttons too.
+  bool overGui = false;
+  Object* hit = targetAt(p.x, p.y, overGui);
+  if (int g = gui_.buttonAt(p); g >= 0 && !overGui) {
     presses_.push_back(Press{id, {}, g, gui_.items()[size_t(g)].text, p, p});
     return;
   }
-  Object* target = handlerOf(widgetAt(p.x, p.y));
+  Object* target = handlerOf(hit);
   presses_.push_back(Press{id, target, -1, {}, p, p});
   if (target) dispatch(*target, [&](PointerHandler& h) { h.onPointerDown({id, p, {}, p}); });
 }

@@ -5,7 +5,8 @@
 // Pointer input is queued by the window or the driver (pointerDown/Move/Up, screen pixels with
 // the origin at the top-left and y down) and handled in the input phase of the next frame, before
 // any component runs. A press goes to the topmost thing under it:
-//   1. immediate-mode buttons of the last GUI pass (above every canvas);
+//   1. immediate-mode buttons of the last GUI pass (above every canvas but the overlays: a raycast
+//      target on a canvas sorted at Canvas::kOverGuiOrder or above covers them);
 //   2. otherwise the topmost raycast target in draw order: canvases by sortOrder, then each
 //      canvas's tree depth-first, parents under their children and later siblings on top. A
 //      raycast target is an enabled Image or Text with raycastTarget, active in the hierarchy,
@@ -41,6 +42,7 @@ struct UiDrawItem {
   // about the centre of the rectangle.
   Vec2 offset{};
   float angle = 0;
+  bool overGui = false;        // on an overlay canvas, above the immediate-mode GUI
 };
 
 class UiSystem : public EngineSystem {
@@ -80,6 +82,8 @@ class UiSystem : public EngineSystem {
   void onEndFrame(Engine&) override { gui_.endFrame(); }
 
  private:
+  // The topmost raycast target at a point, and whether it lies on an overlay canvas.
+  Object* targetAt(float x, float y, bool& overGui) const;
   enum class Op { Down, Move, Up };
   struct Queued {
     Op op;

@@ -60,6 +60,31 @@ TEST_F(SpriteFixture, PicturesAndRecipesLoadThroughSceneFields) {
   EXPECT_EQ(image->activeSprite().get(), dot);
 }
 
+// Layers paint figures over the base shape in order, each blended over what is below it, with
+// smoothed edges.
+TEST_F(SpriteFixture, RecipeLayersPaintFiguresInOrder) {
+  write("icon.json", R"({"shape":"rect","width":20,"height":10,"color":"#000000","layers":[
+    {"shape":"rect","rect":[0,0,10,10],"color":"#ff0000"},
+    {"shape":"circle","rect":[10,0,10,10],"color":[0,0,1,0.5]},
+    {"shape":"line","from":[0,5],"to":[20,5],"width":2,"color":"#00ff00"},
+    {"shape":"arc","center":[10,5],"radius":4,"width":2,"from":60,"to":120,"color":"#ffffff"}]})");
+  const Sprite* icon = engine->assets().get<Sprite>("icon");
+  ASSERT_NE(icon, nullptr);
+  auto pixel = [&](int x, int y) {
+    const uint8_t* p = &icon->pixels[size_t(y * 20 + x) * 4];
+    return std::vector<int>{p[0], p[1], p[2], p[3]};
+  };
+  EXPECT_EQ(pixel(2, 1), (std::vector<int>{255, 0, 0, 255}));
+  EXPECT_EQ(pixel(19, 0), (std::vector<int>{0, 0, 0, 255})) << "outside the circle";
+  EXPECT_EQ(pixel(15, 2), (std::vector<int>{0, 0, 128, 255})) << "half blue over black";
+  EXPECT_EQ(pixel(3, 4), (std::vector<int>{0, 255, 0, 255})) << "the line, over the red";
+  EXPECT_EQ(pixel(10, 1), (std::vector<int>{255, 255, 255, 255})) << "the top of the arc, above its centre";
+  EXPECT_EQ(pixel(9, 9), (std::vector<int>{255, 0, 0, 255})) << "the arc's far side is not drawn";
+  int edge = pixel(18, 1)[2];
+  EXPECT_GT(edge, 0);
+  EXPECT_LT(edge, 128) << "a smoothed edge of the circle";
+}
+
 TEST_F(SpriteFixture, BadSpriteFilesStopTheLoadAndSayWhy) {
   std::string good = png();
   struct Case {
@@ -83,6 +108,13 @@ TEST_F(SpriteFixture, BadSpriteFilesStopTheLoadAndSayWhy) {
       {"key.json", R"({"shape":"rect","width":4,"height":4,"colour":"#fff"})", "unknown sprite recipe key \"colour\""},
       {"color.json", R"({"shape":"rect","width":4,"height":4,"color":"red"})", "\"color\""},
       {"broken.json", "{", "not valid JSON"},
+      {"layers.json", R"({"shape":"rect","width":4,"height":4,"layers":{}})", "\"layers\" must be a list"},
+      {"figure.json", R"({"shape":"rect","width":4,"height":4,"layers":[{"shape":"rect","rect":[0,0,1,1]},{"shape":"star"}]})",
+       "layer 1: unknown shape \"star\""},
+      {"line.json", R"({"shape":"rect","width":4,"height":4,"layers":[{"shape":"line","from":[0,0],"to":[3,3]}]})",
+       "layer 0: \"width\" must be a positive number"},
+      {"poly.json", R"({"shape":"rect","width":4,"height":4,"layers":[{"shape":"polygon","points":[[0,0],[1,1]]}]})",
+       "\"points\" must list three"},
   };
   for (const auto& c : cases) {
     write(c.file, c.bytes);
