@@ -147,7 +147,8 @@ int main(int argc, char** argv) {
   bool scripted = !script.empty() || driver;
   const bool listening = listenOpt->count() > 0;
   boot.manualClock = headless || scripted || listening;
-  if (scripted) cd::Log::setEcho(false);
+  // Replies go to stdout; what goes wrong still reaches stderr, where a user or a script sees it.
+  if (scripted) cd::Log::setEchoLevel(cd::LogLevel::Warning);
 
   std::string error;
   auto engine = cd::makeEngine(boot, error);

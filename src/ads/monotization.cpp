@@ -43,14 +43,14 @@ void Monotization::HideBannerAd() {
 void Monotization::BroadcastReward() { send("AdsController", "HandleShowResult"); }
 
 void Monotization::reflect(cd::TypeBuilder<Monotization>& t) {
-  t.op("LoadAds", &Monotization::opLoadAds)
-      .op("LoadRewardAds", &Monotization::opLoadRewardAds)
-      .op("ShowAds", &Monotization::opShowAds)
-      .op("ShowAdsNonFB", &Monotization::opShowAdsNonFB)
-      .op("ShowRewardAds", &Monotization::opShowRewardAds)
-      .op("ShowBannerAd", &Monotization::opShowBannerAd)
-      .op("HideBannerAd", &Monotization::opHideBannerAd)
-      .op("BroadcastReward", &Monotization::opBroadcastReward);
+  t.classOp("LoadAds", &Monotization::LoadAds)
+      .classOp("LoadRewardAds", &Monotization::LoadRewardAds)
+      .classOp("ShowAds", &Monotization::ShowAds)
+      .classOp("ShowAdsNonFB", &Monotization::ShowAdsNonFB)
+      .classOp("ShowRewardAds", &Monotization::ShowRewardAds)
+      .classOp("ShowBannerAd", &Monotization::ShowBannerAd)
+      .classOp("HideBannerAd", &Monotization::HideBannerAd)
+      .classOp("BroadcastReward", &Monotization::BroadcastReward);
 }
 
 void AdsCalling::reflect(cd::TypeBuilder<AdsCalling>& t) {

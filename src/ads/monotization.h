@@ -17,17 +17,6 @@ class Monotization : public cd::Component {
   static void BroadcastReward();
 
   static void reflect(cd::TypeBuilder<Monotization>& t);
-
- private:
-  // The registry calls operations on instances; these hand them to the class operations.
-  void opLoadAds() { LoadAds(); }
-  void opLoadRewardAds() { LoadRewardAds(); }
-  void opShowAds() { ShowAds(); }
-  void opShowAdsNonFB() { ShowAdsNonFB(); }
-  void opShowRewardAds() { ShowRewardAds(); }
-  void opShowBannerAd() { ShowBannerAd(); }
-  void opHideBannerAd() { HideBannerAd(); }
-  void opBroadcastReward() { BroadcastReward(); }
 };
 
 // Puts the facade on buttons. Never put it on "AdsController" itself: its LoadAd and ShowAd

@@ -4,6 +4,7 @@
 
 #include "game/register_types.h"
 #include "platform/engine/scene_manager.h"
+#include "platform/services/log.h"
 #include "platform/store/settings_store.h"
 
 namespace cd {
@@ -17,6 +18,7 @@ std::filesystem::path defaultProfileDir() {
 
 std::unique_ptr<Engine> makeEngine(const BootOptions& options, std::string& error) {
   registerAllTypes();  // already done by every start-up; a tool that boots directly needs it too
+  Log::dropUnrecorded();  // from here on, the lines are this game's start-up
   EngineOptions eo;
   if (options.manualClock) eo.clock = std::make_shared<ManualClock>();
   eo.seed = options.seed;

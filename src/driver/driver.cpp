@@ -225,10 +225,10 @@ Json Driver::runPointer(const Json& c, bool down, bool up) {
   const Json* p = field(c, "path");
   if (!p || !p->is_string()) return failure("needs \"path\" of a widget object");
   std::string error;
-  auto target = paths_.resolve(p->get<std::string>(), error);
-  if (!target) return failure(error);
-  if (!target->object) return failure(p->get<std::string>() + " is not an object or component");
-  auto rect = widgetRect(engine_, *target->object, error);
+  // Any path to a widget will do, a field that refers to one included.
+  Object* widget = paths_.resolveObject(p->get<std::string>(), error);
+  if (!widget) return failure(error);
+  auto rect = widgetRect(engine_, *widget, error);
   if (!rect) return failure(error);
   float x = rect->x + rect->width / 2, y = rect->y + rect->height / 2;
   if (down && !sendPointer(engine_, "down", x, y, 0, error)) return failure(error);

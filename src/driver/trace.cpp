@@ -11,6 +11,9 @@ namespace cd {
 
 TraceRecorder::TraceRecorder(Engine& engine) : engine_(engine) {
   engine_.services().setRecorder(this);
+  // The first trace also tells what was logged before the driver came: the start-up's lines.
+  for (LogLine& line : Log::takeUnrecorded())
+    log_.push_back({{"level", logLevelName(line.level)}, {"text", std::move(line.text)}});
   Log::setRecorder([this](const LogLine& line) {
     log_.push_back({{"level", logLevelName(line.level)}, {"text", line.text}});
   });

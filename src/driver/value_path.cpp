@@ -319,10 +319,52 @@ bool ValuePath::set(std::string_view path, const Json& value, std::string& error
   }
 }
 
+Object* ValuePath::resolveObject(std::string_view path, std::string& error) {
+  auto t = resolve(path, error);
+  if (!t || !deref(*t, error, path)) return nullptr;
+  if (t->kind != PathTarget::Kind::Object && t->kind != PathTarget::Kind::Component) {
+    error = std::string(path) + " is not an object or component";
+    return nullptr;
+  }
+  return t->object;
+}
+
+std::optional<Json> ValuePath::callClassOperation(std::string_view path, const std::vector<Json>& args,
+                                                  std::string& error) {
+  size_t sep = path.find("::");
+  std::string typeName(path.substr(0, sep)), opName(path.substr(sep + 2));
+  const TypeInfo* type = TypeRegistry::find(typeName);
+  if (!type) {
+    error = "unknown type \"" + typeName + "\"";
+    return std::nullopt;
+  }
+  const OpInfo* op = type->op(opName);
+  if (!op) {
+    error = typeName + " has no operation \"" + opName + "\"";
+    return std::nullopt;
+  }
+  if (!op->classWide) {
+    error = typeName + "::" + opName + " is not a class operation; call it on a component: " + typeName + "." + opName;
+    return std::nullopt;
+  }
+  ValueReader& r = engine_.liveReader();
+  ValueWriter w;
+  Json result = op->invokeClass(args, r, w);
+  if (r.failed()) {
+    error = op->name + ": " + r.errors.front();
+    return std::nullopt;
+  }
+  return result;
+}
+
 std::optional<Json> ValuePath::call(std::string_view path, const std::vector<Json>& args, std::string& error) {
+  // Type::Operation: a class operation, which needs no live component.
+  if (size_t sep = path.find("::"); sep != std::string_view::npos && !path.starts_with("/") &&
+                                    path.find_first_of(".[:", sep + 2) == std::string_view::npos && sep + 2 < path.size())
+    return callClassOperation(path, args, error);
   size_t dot = path.rfind('.');
   if (dot == std::string_view::npos || dot + 1 >= path.size()) {
-    error = "a call path ends in .Operation";
+    error = "a call path ends in .Operation, or is Type::Operation for a class operation";
     return std::nullopt;
   }
   std::string opName(path.substr(dot + 1));

@@ -36,12 +36,17 @@ class ValuePath {
   std::optional<PathTarget> resolve(std::string_view path, std::string& error);
   std::optional<Json> get(std::string_view path, std::string& error);
   bool set(std::string_view path, const Json& value, std::string& error);
-  // "…Type.Operation" or "/A:Type.Operation" with JSON arguments.
+  // The object a path ends on: an object, a component's object, or the object or component that a
+  // field refers to. Null, with an error, for any other value.
+  Object* resolveObject(std::string_view path, std::string& error);
+  // "…Type.Operation" or "/A:Type.Operation" with JSON arguments, or "Type::Operation" for a
+  // class operation.
   std::optional<Json> call(std::string_view path, const std::vector<Json>& args, std::string& error);
 
   static Json toJson(const PathTarget& target);
 
  private:
+  std::optional<Json> callClassOperation(std::string_view path, const std::vector<Json>& args, std::string& error);
   Engine& engine_;
 };
 

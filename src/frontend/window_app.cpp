@@ -160,12 +160,9 @@ int run(Engine& engine, const WindowOptions& options, DriverLink* link) {
     if (quit || engine.services().quitRequested()) return 0;
     if (ui && dw > 0 && dh > 0) ui->setScreenSize(dw, dh);
 
+    const auto framesBefore = engine.time().frameCount;
     if (link && link->listener) {
-      // The game plays on real time; the frames of a command (frames, wait, until, click) ran on
-      // the driver's clock, and the time they took is not played again.
-      const auto framesBefore = engine.time().frameCount;
       link->listener->serve();
-      if (engine.time().frameCount != framesBefore) last = Clock::now();
       if (engine.services().quitRequested()) return 0;
     } else if (link) {
       // Every command that has come in, before the frame, so a reply describes what was just done.
@@ -176,9 +173,11 @@ int run(Engine& engine, const WindowOptions& options, DriverLink* link) {
         if (link->driver->quitRequested()) return 0;
       }
       if (link->reader->finished()) return 0;
-      // The driver's frames ran on their own clock; the window's next step starts from now.
-      last = Clock::now();
     }
+    // The game plays on real time between commands, as it does for a player; the frames of a
+    // command (frames, wait, until, click) ran on the driver's clock, and the time they took is
+    // not played again.
+    if (engine.time().frameCount != framesBefore) last = Clock::now();
 
     keys.apply(engine);
     if (options.beforeFrame) options.beforeFrame();

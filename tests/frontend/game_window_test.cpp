@@ -191,4 +191,20 @@ TEST(GameWindow, StartUpAndMainMenuShowWhatTheirScenesHoldAndARealClickOpensAMen
   Picture levels = shoot(game, "levels");
   EXPECT_LT(levels.yellowIn(95, 145), menu.yellowIn(95, 145) / 4) << "the main menu's title is gone";
 }
+// Between commands the window plays on in real time, as it does for a player: menus fade in and
+// game time moves on while the script waits.
+TEST(GameWindow, GameTimeRunsOnBetweenCommands) {
+  CD_NEED_VIRTUAL_DISPLAY();
+  Game game;
+  ASSERT_GT(game.pid(), 0);
+  Json probe = game.send(Json{{"do", "screenshot"}});
+  if (probe.value("error", "").find("unknown command") != std::string::npos)
+    GTEST_SKIP() << "this build's commando runs --driver without its window";
+  ASSERT_TRUE(game.send(Json{{"do", "start"}}).value("ok", false));
+  const Json now = Json{{"do", "get"}, {"path", "time.time"}};
+  double before = game.send(now).value("value", -1.0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  double after = game.send(now).value("value", -1.0);
+  EXPECT_GT(after - before, 0.6) << before << " then " << after;
+}
 #endif

@@ -105,8 +105,12 @@ struct OpInfo {
   std::vector<const ValueType* (*)()> args;
   const ValueType* (*result)() = nullptr;  // null: returns nothing
   bool isSequence = false;
+  // A class operation: it needs no instance, and invokeClass calls it without one. Called on an
+  // instance (a widget binding, a named message) it works all the same.
+  bool classWide = false;
   // Converts the JSON arguments, calls, and writes the result (null when there is none).
   std::function<Json(Component&, const std::vector<Json>&, ValueReader&, ValueWriter&)> invoke;
+  std::function<Json(const std::vector<Json>&, ValueReader&, ValueWriter&)> invokeClass;  // class operations only
   // Fast path for zero-argument calls (named messages, delayed calls, widget bindings).
   std::function<void(Component&)> call0;
   // Checks arguments without calling (scene validation of widget bindings).
@@ -381,6 +385,18 @@ Json callWith(T& self, M method, const std::vector<Json>& args, ValueReader& r, 
     return writeResult((self.*method)(std::get<I>(values)...), w);
   }
 }
+template <class R, class... A, size_t... I>
+Json callFunction(R (*function)(A...), [[maybe_unused]] const std::vector<Json>& args, ValueReader& r, ValueWriter& w,
+                  std::index_sequence<I...>) {
+  std::tuple<std::decay_t<A>...> values{readArg<A>(args[I], r)...};
+  if (r.failed()) return nullptr;
+  if constexpr (std::is_same_v<R, void>) {
+    function(std::get<I>(values)...);
+    return nullptr;
+  } else {
+    return writeResult(function(std::get<I>(values)...), w);
+  }
+}
 template <class Tuple, size_t... I>
 std::vector<const ValueType* (*)()> argTypes(std::index_sequence<I...>) {
   return {&valueTypeOf<std::tuple_element_t<I, Tuple>>...};
@@ -439,6 +455,31 @@ class TypeBuilder {
         else (void)(static_cast<T&>(c).*method)();
       };
     }
+    info_.ops.push_back(std::move(op));
+    return *this;
+  }
+
+  // A class operation (a static member function), callable with no instance at all.
+  template <class R, class... A>
+  TypeBuilder& classOp(std::string name, R (*function)(A...)) {
+    static_assert(!std::is_same_v<R, Sequence>, "a timed sequence belongs to an instance");
+    constexpr size_t arity = sizeof...(A);
+    OpInfo op;
+    op.name = std::move(name);
+    op.classWide = true;
+    op.args = detail::argTypes<std::tuple<std::decay_t<A>...>>(std::make_index_sequence<arity>{});
+    if constexpr (!std::is_same_v<R, void>) op.result = &valueTypeOf<std::decay_t<R>>;
+    op.invokeClass = [function](const std::vector<Json>& args, ValueReader& r, ValueWriter& w) -> Json {
+      if (args.size() != arity) {
+        r.error("expects " + std::to_string(arity) + " argument(s), got " + std::to_string(args.size()));
+        return nullptr;
+      }
+      return detail::callFunction(function, args, r, w, std::make_index_sequence<arity>{});
+    };
+    op.invoke = [call = op.invokeClass](Component&, const std::vector<Json>& args, ValueReader& r, ValueWriter& w) {
+      return call(args, r, w);
+    };
+    if constexpr (arity == 0) op.call0 = [function](Component&) { (void)function(); };
     info_.ops.push_back(std::move(op));
     return *this;
   }

@@ -1,9 +1,12 @@
 #pragma once
 // The engine log. Every line has a level; lines go to stderr (when echo is on) and to an
-// attached recorder, which is how the driver's `trace` sees them.
+// attached recorder, which is how the driver's `trace` sees them. Lines written while no recorder
+// is attached are kept (the newest few hundred) for the next recorder to take: what the game said
+// while it started, before a driver was there to hear it.
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cd {
 
@@ -32,6 +35,10 @@ class Log {
 
   // One recorder at a time; returns the previous one so that scoped recorders can nest.
   static Sink setRecorder(Sink sink);
+  // The lines kept while no recorder was attached, oldest first; they are no longer kept.
+  static std::vector<LogLine> takeUnrecorded();
+  // Forgets them: a new game starts, and what came before it belongs to no run of it.
+  static void dropUnrecorded();
 };
 
 }  // namespace cd
