@@ -158,7 +158,8 @@ bool paintSpriteLayers(const nlohmann::json& layers, Sprite& sprite, std::string
     } else {
       return fail("unknown shape \"" + shape + "\" (rect, circle, polygon, line or arc)");
     }
-    for (auto& [key, value] : layer.items()) {
+    for (auto& item : layer.items()) {
+      const std::string& key = item.key();
       static const char* const known[] = {"shape", "color", "rect", "points", "from", "to", "width", "center", "radius"};
       if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return key == k; }) == std::end(known))
         return fail("unknown key \"" + key + "\"");
