@@ -31,6 +31,20 @@ bool passes(const Part& part, int childIndex, const QueryFilter& f) {
   return layer >= 0 && layer < 32 && (f.layerMask >> layer) & 1u;
 }
 
+// Whether a query looks closer at what a broadphase proxy holds. A body of several colliders is
+// sorted out per child when it is hit.
+bool mayHit(const btBroadphaseProxy* proxy, const QueryFilter& f) {
+  auto* part = static_cast<const Part*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+  return part && !ignored(*part, f) && (part->colliders.size() > 1 || passes(*part, 0, f));
+}
+
+// The child collider a ray or sweep struck (-1 on a body of one collider); false when the filter
+// refuses that child.
+bool acceptChild(const Part& part, const btCollisionWorld::LocalShapeInfo* info, const QueryFilter& f, int& child) {
+  child = part.colliders.size() > 1 && info ? info->m_triangleIndex : -1;
+  return part.colliders.size() <= 1 || passes(part, child, f);
+}
+
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
   RayCallback(const btVector3& from, const btVector3& to, const QueryFilter& f)
       : ClosestRayResultCallback(from, to), filter(f) {
@@ -45,15 +59,12 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
-    auto* part = static_cast<const Part*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
-    if (!part || ignored(*part, filter)) return false;
-    // A body of several colliders is sorted out per child when it is hit.
-    return part->colliders.size() > 1 || passes(*part, 0, filter);
+    return mayHit(proxy, filter);
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-    auto* part = static_cast<const Part*>(r.m_collisionObject->getUserPointer());
-    int child = part->colliders.size() > 1 && r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    if (part->colliders.size() > 1 && !passes(*part, child, filter)) return m_closestHitFraction;
+    int child;
+    if (!acceptChild(*static_cast<const Part*>(r.m_collisionObject->getUserPointer()), r.m_localShapeInfo, filter, child))
+      return m_closestHitFraction;
     childIndex = child;
     return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
   }
@@ -69,8 +80,7 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (!ContactResultCallback::needsCollision(proxy)) return false;
-    auto* part = static_cast<const Part*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
-    return part && !ignored(*part, filter) && (part->colliders.size() > 1 || passes(*part, 0, filter));
+    return mayHit(proxy, filter);
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int indexA,
                            const btCollisionObjectWrapper* b, int, int indexB) override {
@@ -98,13 +108,12 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (!ClosestConvexResultCallback::needsCollision(proxy)) return false;
-    auto* part = static_cast<const Part*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
-    return part && !ignored(*part, filter) && (part->colliders.size() > 1 || passes(*part, 0, filter));
+    return mayHit(proxy, filter);
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-    auto* part = static_cast<const Part*>(r.m_hitCollisionObject->getUserPointer());
-    int child = part->colliders.size() > 1 && r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    if (part->colliders.size() > 1 && !passes(*part, child, filter)) return m_closestHitFraction;
+    int child;
+    if (!acceptChild(*static_cast<const Part*>(r.m_hitCollisionObject->getUserPointer()), r.m_localShapeInfo, filter, child))
+      return m_closestHitFraction;
     childIndex = child;
     return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
   }
@@ -126,8 +135,7 @@ struct SeparationCallback : btCollisionWorld::ContactResultCallback {
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (!ContactResultCallback::needsCollision(proxy)) return false;
-    auto* part = static_cast<const Part*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
-    return part && !ignored(*part, filter) && (part->colliders.size() > 1 || passes(*part, 0, filter));
+    return mayHit(proxy, filter);
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int indexA,
                            const btCollisionObjectWrapper* b, int, int indexB) override {
