@@ -19,7 +19,6 @@ namespace cd::gfx {
 
 namespace {
 
-constexpr int kMaxLights = 4;
 // Half the diagonal of each shape at scale 1 (box, sphere, capsule, cylinder, plane), by
 // render_components.h's sizes: the sphere that holds it, for culling.
 constexpr float kBoundingRadius[5] = {0.87f, 0.5f, 1.0f, 1.12f, 7.08f};
@@ -134,6 +133,35 @@ unsigned link(const char* vertex, const char* fragment, std::string& error) {
 }
 
 GLint at(unsigned program, const char* name) { return glGetUniformLocation(program, name); }
+
+// Shapes wholly outside the view are not sent at all: a sphere around each, against the four
+// sides of the view and the near plane, in clip space.
+class ViewSpheres {
+ public:
+  explicit ViewSpheres(const Mat4& viewProjection)
+      : vp_(viewProjection),
+        sideX_(std::sqrt(vp_.at(0, 0) * vp_.at(0, 0) + 1)),
+        sideY_(std::sqrt(vp_.at(1, 1) * vp_.at(1, 1) + 1)) {}
+
+  bool holds(Vec3 p, float radius) const {
+    float cx = 0, cy = 0, cw = 0;
+    for (int k = 0; k < 3; ++k) {
+      float v = k == 0 ? p.x : k == 1 ? p.y : p.z;
+      cx += vp_.at(0, k) * v;
+      cy += vp_.at(1, k) * v;
+      cw += vp_.at(3, k) * v;
+    }
+    cx += vp_.at(0, 3);
+    cy += vp_.at(1, 3);
+    cw += vp_.at(3, 3);
+    return cw > -radius && cx - cw <= radius * sideX_ && -cx - cw <= radius * sideX_ && cy - cw <= radius * sideY_ &&
+           -cy - cw <= radius * sideY_;
+  }
+
+ private:
+  const Mat4& vp_;
+  float sideX_, sideY_;
+};
 
 Color tint(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
@@ -262,81 +290,37 @@ void Renderer::drawScene(Engine& engine, int width, int height) {
   glDisable(GL_BLEND);
   scenery_.drawSky(engine, *camera);
   glEnable(GL_DEPTH_TEST);
+
+  const SceneLighting lighting = sceneLighting(engine, *camera, float(width) / float(height));
+  glUseProgram(meshProgram_);
+  setSceneUniforms(meshProgram_, lighting);
+  scenery_.drawTerrain(engine, lighting);
   glUseProgram(meshProgram_);
 
-  const Transform& ct = camera->transform();
-  Vec3 eye = ct.position();
-  Mat4 viewProjection =
-      perspective(camera->fieldOfView, float(width) / float(height), camera->nearClipPlane, camera->farClipPlane) *
-      lookFrom(eye, ct.rotation());
-  glUniformMatrix4fv(at(meshProgram_, "uViewProjection"), 1, GL_FALSE, viewProjection.m);
-  glUniform3f(at(meshProgram_, "uEye"), eye.x, eye.y, eye.z);
+  size_t shapes = collectShapes(engine, *camera, lighting, height);
+  if (shapes > 0) drawShapes(shapes);
+}
 
-  RenderSettings defaults;
-  RenderSettings* found = engine.findObjectOfType<RenderSettings>();
-  const RenderSettings& settings = found && found->isActiveAndEnabled() ? *found : defaults;
-  glUniform3f(at(meshProgram_, "uAmbient"), settings.ambientColor.r, settings.ambientColor.g, settings.ambientColor.b);
-  glUniform1i(at(meshProgram_, "uFog"), settings.fog ? 1 : 0);
-  glUniform3f(at(meshProgram_, "uFogColor"), settings.fogColor.r, settings.fogColor.g, settings.fogColor.b);
-  glUniform1f(at(meshProgram_, "uFogDensity"), settings.fogDensity);
-
-  float directions[kMaxLights * 3] = {}, colors[kMaxLights * 3] = {};
-  int lights = 0;
-  for (Light* l : engine.findObjectsOfType<Light>()) {
-    if (!l->isActiveAndEnabled() || lights == kMaxLights) continue;
-    Vec3 d = l->transform().forward().normalized();
-    directions[lights * 3 + 0] = d.x;
-    directions[lights * 3 + 1] = d.y;
-    directions[lights * 3 + 2] = d.z;
-    colors[lights * 3 + 0] = l->color.r * l->intensity;
-    colors[lights * 3 + 1] = l->color.g * l->intensity;
-    colors[lights * 3 + 2] = l->color.b * l->intensity;
-    ++lights;
-  }
-  glUniform1i(at(meshProgram_, "uLightCount"), lights);
-  glUniform3fv(at(meshProgram_, "uLightDirection"), kMaxLights, directions);
-  glUniform3fv(at(meshProgram_, "uLightColor"), kMaxLights, colors);
-
-  scenery_.drawTerrain(engine, {viewProjection, eye, settings.ambientColor, settings.fog, settings.fogColor,
-                                settings.fogDensity, lights, directions, colors});
-  glUseProgram(meshProgram_);
-
+size_t Renderer::collectShapes(Engine& engine, const Camera& camera, const SceneLighting& lighting, int height) {
   // Every shape of a kind and detail goes in one instanced draw: a software renderer pays dearly
   // for each draw call, and a busy level has thousands of crates, rocks and posts.
   for (auto& shape : instances_)
     for (auto& list : shape) list.clear();
   // A shape this many pixels tall or less on screen gets the coarse mesh; nobody sees its facets.
-  const float pixelsPerUnit = float(height) * 0.5f / std::tan(camera->fieldOfView * 0.5f * kPi / 180.0f);
+  const float pixelsPerUnit = float(height) * 0.5f / std::tan(camera.fieldOfView * 0.5f * kPi / 180.0f);
   const float coarseBelow = 48;
-  // Shapes wholly outside the view are not sent at all: a sphere around each, against the four
-  // sides of the view and the near plane, in clip space.
-  const float sideX = std::sqrt(viewProjection.at(0, 0) * viewProjection.at(0, 0) + 1);
-  const float sideY = std::sqrt(viewProjection.at(1, 1) * viewProjection.at(1, 1) + 1);
-  auto inView = [&](Vec3 p, float radius) {
-    float cx = 0, cy = 0, cw = 0;
-    for (int k = 0; k < 3; ++k) {
-      float v = k == 0 ? p.x : k == 1 ? p.y : p.z;
-      cx += viewProjection.at(0, k) * v;
-      cy += viewProjection.at(1, k) * v;
-      cw += viewProjection.at(3, k) * v;
-    }
-    cx += viewProjection.at(0, 3);
-    cy += viewProjection.at(1, 3);
-    cw += viewProjection.at(3, 3);
-    return cw > -radius && cx - cw <= radius * sideX && -cx - cw <= radius * sideX && cy - cw <= radius * sideY &&
-           -cy - cw <= radius * sideY;
-  };
+  const ViewSpheres inView(lighting.viewProjection);
   for (MeshRenderer* r : engine.findObjectsOfType<MeshRenderer>()) {
     if (!r->isActiveAndEnabled()) continue;
     const Transform& t = r->transform();
     Vec3 position = t.position(), scale = t.lossyScale();
-    Mat4 model = trs(position, t.rotation(), scale);
-    Mat3 normals = normalMatrix(t.rotation(), scale);
     float size = std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
-    float distance = (position - eye).length();
-    if (!inView(position, size * kBoundingRadius[int(r->primitive)])) continue;
+    float distance = (position - lighting.eye).length();
+    if (!inView.holds(position, size * kBoundingRadius[int(r->primitive)])) continue;
     bool round = r->primitive != PrimitiveType::Box && r->primitive != PrimitiveType::Plane;
     int detail = round && distance > 0 && size * pixelsPerUnit / distance < coarseBelow ? 1 : 0;
+    Mat4 model = trs(position, t.rotation(), scale);
+    Mat3 normals = normalMatrix(t.rotation(), scale);
     Instance in;
     std::copy(model.m, model.m + 16, in.model);
     std::copy(normals.m, normals.m + 9, in.normals);
@@ -354,7 +338,10 @@ void Renderer::drawScene(Engine& engine, int width, int height) {
       std::sort(list.begin(), list.end(), [](const Instance& a, const Instance& b) { return a.distance < b.distance; });
       total += list.size();
     }
-  if (total == 0) return;
+  return total;
+}
+
+void Renderer::drawShapes(size_t total) {
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(total * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
   size_t first = 0;

@@ -49,6 +49,10 @@ class Renderer {
     int count = 0;  // indices
   };
   void drawScene(Engine& engine, int width, int height);
+  // The scene's MeshRenderers in view, into instances_ by shape and detail, nearest first; how many.
+  size_t collectShapes(Engine& engine, const Camera& camera, const SceneLighting& lighting, int height);
+  // One instanced draw per shape and detail of what collectShapes gathered.
+  void drawShapes(size_t total);
   void drawUi(Engine& engine, int width, int height);
   void quad(const UiRect& rect, Color color, unsigned texture = 0, float u0 = 0, float v0 = 0, float u1 = 1,
             float v1 = 1);

@@ -294,16 +294,7 @@ void SceneryPainter::drawTerrain(Engine& engine, const SceneLighting& l) {
     if (g.count == 0) continue;
     if (!programSet) {
       glUseProgram(groundProgram_);
-      auto at = [&](const char* name) { return glGetUniformLocation(groundProgram_, name); };
-      glUniformMatrix4fv(at("uViewProjection"), 1, GL_FALSE, l.viewProjection.m);
-      glUniform3f(at("uEye"), l.eye.x, l.eye.y, l.eye.z);
-      glUniform3f(at("uAmbient"), l.ambient.r, l.ambient.g, l.ambient.b);
-      glUniform1i(at("uFog"), l.fog ? 1 : 0);
-      glUniform3f(at("uFogColor"), l.fogColor.r, l.fogColor.g, l.fogColor.b);
-      glUniform1f(at("uFogDensity"), l.fogDensity);
-      glUniform1i(at("uLightCount"), l.lightCount);
-      glUniform3fv(at("uLightDirection"), 4, l.lightDirections);
-      glUniform3fv(at("uLightColor"), 4, l.lightColors);
+      setSceneUniforms(groundProgram_, l);
       programSet = true;
     }
     glBindVertexArray(g.vao);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frontend/gl_math.h"
+#include "frontend/scene_lighting.h"
 #include "platform/engine/math.h"
 
 namespace cd {
@@ -16,18 +17,6 @@ class TerrainRenderer;
 }  // namespace cd
 
 namespace cd::gfx {
-
-struct SceneLighting {
-  Mat4 viewProjection;
-  Vec3 eye{};
-  Color ambient{};
-  bool fog = false;
-  Color fogColor{};
-  float fogDensity = 0;
-  int lightCount = 0;
-  const float* lightDirections = nullptr;  // four x, y, z
-  const float* lightColors = nullptr;      // four r, g, b
-};
 
 class SceneryPainter {
  public:
