@@ -5,6 +5,7 @@
 
 #include <epoxy/gl.h>
 
+#include "frontend/gl_program.h"
 #include "platform/engine/engine.h"
 #include "platform/fps/fps_firearms.h"
 #include "platform/fps/fps_player.h"
@@ -41,22 +42,6 @@ const Color kReticle{1, 1, 1, 0.9f};
 const Color kPickupReticle{1.0f, 0.85f, 0.2f, 1};
 const Color kHitMark{1, 0.25f, 0.2f, 1};
 
-unsigned compileShader(GLenum kind, const char* source, std::string& error) {
-  GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &source, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[512] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    error = std::string("overlay shader does not compile: ") + log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
 Color faded(Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
 
 }  // namespace
@@ -68,25 +53,8 @@ CombatOverlay::~CombatOverlay() {
 }
 
 bool CombatOverlay::init(std::string& error) {
-  GLuint vs = compileShader(GL_VERTEX_SHADER, kVertex, error);
-  if (!vs) return false;
-  GLuint fs = compileShader(GL_FRAGMENT_SHADER, kFragment, error);
-  if (!fs) {
-    glDeleteShader(vs);
-    return false;
-  }
-  program_ = glCreateProgram();
-  glAttachShader(program_, vs);
-  glAttachShader(program_, fs);
-  glLinkProgram(program_);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    error = "overlay shaders do not link";
-    return false;
-  }
+  program_ = linkProgram(kVertex, kFragment, "overlay", error);
+  if (!program_) return false;
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
@@ -236,11 +204,7 @@ void CombatOverlay::build(Engine& engine, int width, int height) {
 
 void CombatOverlay::draw(int width, int height) {
   if (vertices_.empty() || !program_ || width <= 0 || height <= 0) return;
-  glDisable(GL_DEPTH_TEST);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(program_);
-  glUniform2f(glGetUniformLocation(program_, "uScreen"), float(width), float(height));
+  beginScreenPass(program_, width, height);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(OverlayVertex)), vertices_.data(), GL_STREAM_DRAW);

@@ -8,6 +8,7 @@
 #include <epoxy/gl.h>
 
 #include "frontend/gl_math.h"
+#include "frontend/gl_program.h"
 #include "frontend/primitive_mesh.h"
 #include "platform/engine/engine.h"
 #include "platform/services/log.h"
@@ -90,48 +91,6 @@ void main() {
 }
 )";
 
-unsigned compile(GLenum kind, const char* source, std::string& error) {
-  GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &source, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    error = std::string("shader does not compile: ") + log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
-unsigned link(const char* vertex, const char* fragment, std::string& error) {
-  GLuint vs = compile(GL_VERTEX_SHADER, vertex, error);
-  if (!vs) return 0;
-  GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, error);
-  if (!fs) {
-    glDeleteShader(vs);
-    return 0;
-  }
-  GLuint p = glCreateProgram();
-  glAttachShader(p, vs);
-  glAttachShader(p, fs);
-  glLinkProgram(p);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    error = std::string("shaders do not link: ") + log;
-    glDeleteProgram(p);
-    return 0;
-  }
-  return p;
-}
-
 GLint at(unsigned program, const char* name) { return glGetUniformLocation(program, name); }
 
 // Shapes wholly outside the view are not sent at all: a sphere around each, against the four
@@ -184,9 +143,9 @@ Renderer::~Renderer() {
 
 bool Renderer::init(std::string& error) {
   if (!overlay_.init(error)) return false;
-  meshProgram_ = link(kMeshVertex, kMeshFragment, error);
+  meshProgram_ = linkProgram(kMeshVertex, kMeshFragment, "mesh", error);
   if (!meshProgram_) return false;
-  uiProgram_ = link(kUiVertex, kUiFragment, error);
+  uiProgram_ = linkProgram(kUiVertex, kUiFragment, "UI", error);
   if (!uiProgram_) return false;
   if (!scenery_.init(error)) return false;
 
@@ -255,11 +214,7 @@ void Renderer::draw(Engine& engine, int width, int height) {
 void Renderer::drawBanner(const std::string& s, int width, int height) {
   if (s.empty() || width <= 0 || height <= 0) return;
   glViewport(0, 0, width, height);
-  glDisable(GL_DEPTH_TEST);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(uiProgram_);
-  glUniform2f(at(uiProgram_, "uScreen"), float(width), float(height));
+  beginScreenPass(uiProgram_, width, height);
   glUniform1i(at(uiProgram_, "uTexture"), 0);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(quadVao_);
@@ -411,11 +366,7 @@ unsigned Renderer::spriteTexture(const Sprite* sprite) {
 void Renderer::drawUi(Engine& engine, int width, int height) {
   UiSystem* ui = engine.system<UiSystem>();
   if (!ui) return;
-  glDisable(GL_DEPTH_TEST);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(uiProgram_);
-  glUniform2f(at(uiProgram_, "uScreen"), float(width), float(height));
+  beginScreenPass(uiProgram_, width, height);
   glUniform1i(at(uiProgram_, "uTexture"), 0);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(quadVao_);

@@ -6,6 +6,7 @@
 
 #include <epoxy/gl.h>
 
+#include "frontend/gl_program.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/colliders.h"
 #include "platform/render/render_components.h"
@@ -70,39 +71,6 @@ void main() { fragColor = vec4(vColor, 1.0); }
 
 constexpr int kSkyBands = 16;
 
-unsigned program(const char* vertex, const char* fragment, std::string& error) {
-  auto stage = [&](GLenum kind, const char* source) -> GLuint {
-    GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (ok) return s;
-    char log[1024] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    error = std::string("scenery shader does not compile: ") + log;
-    glDeleteShader(s);
-    return 0;
-  };
-  GLuint vs = stage(GL_VERTEX_SHADER, vertex), fs = vs ? stage(GL_FRAGMENT_SHADER, fragment) : 0;
-  if (!vs || !fs) {
-    if (vs) glDeleteShader(vs);
-    return 0;
-  }
-  GLuint p = glCreateProgram();
-  glAttachShader(p, vs);
-  glAttachShader(p, fs);
-  glLinkProgram(p);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (ok) return p;
-  error = "scenery shaders do not link";
-  glDeleteProgram(p);
-  return 0;
-}
-
 Color mix(Color a, Color b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1};
 }
@@ -154,9 +122,9 @@ SceneryPainter::~SceneryPainter() {
 }
 
 bool SceneryPainter::init(std::string& error) {
-  groundProgram_ = program(kGroundVertex, kGroundFragment, error);
+  groundProgram_ = linkProgram(kGroundVertex, kGroundFragment, "ground", error);
   if (!groundProgram_) return false;
-  skyProgram_ = program(kSkyVertex, kSkyFragment, error);
+  skyProgram_ = linkProgram(kSkyVertex, kSkyFragment, "sky", error);
   if (!skyProgram_) return false;
   glGenVertexArrays(1, &skyVao_);
   glGenBuffers(1, &skyVbo_);
