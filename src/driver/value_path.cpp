@@ -97,6 +97,160 @@ bool deref(PathTarget& t, std::string& error, std::string_view where) {
   return true;
 }
 
+// time.* and scene.*: values of the engine rather than of an object.
+std::optional<PathTarget> engineValue(std::string_view path, std::string& error) {
+  static const char* const known[] = {"time.timeScale", "time.time", "time.realtime", "time.deltaTime",
+                                      "time.frameCount", "scene.name", "scene.index"};
+  std::string name(path);
+  if (std::find(std::begin(known), std::end(known), name) == std::end(known)) {
+    error = "unknown engine value \"" + name + "\"";
+    return std::nullopt;
+  }
+  PathTarget t;
+  t.kind = PathTarget::Kind::EngineValue;
+  t.property = name;
+  return t;
+}
+
+// What a path starts from, and the rest of it (its steps) in tail.
+struct Root {
+  PathTarget target;
+  std::string_view tail;
+};
+
+std::string_view after(std::string_view path, size_t end) {
+  return end == std::string_view::npos ? std::string_view() : path.substr(end);
+}
+
+// "/A/B…": the object at that path in the loaded scenes.
+std::optional<Root> objectRoot(Engine& engine, std::string_view path, std::string& error) {
+  size_t end = path.find_first_of(":.[");
+  std::string_view objPath = path.substr(0, end);
+  Object* o = engine.findByPath(objPath);
+  if (!o) {
+    error = "no object at \"" + std::string(objPath) + "\"";
+    return std::nullopt;
+  }
+  return Root{ofObject(o), after(path, end)};
+}
+
+// "Type::field…": a class-wide field of the type.
+std::optional<Root> classFieldRoot(const TypeInfo& type, const std::string& typeName, std::string_view tail,
+                                   std::string& error) {
+  size_t fend = tail.find_first_of(".[", 2);
+  std::string fname(tail.substr(2, fend == std::string_view::npos ? std::string_view::npos : fend - 2));
+  const ClassFieldInfo* cf = type.classField(fname);
+  if (!cf) {
+    error = typeName + " has no class-wide field \"" + fname + "\"";
+    return std::nullopt;
+  }
+  Root root;
+  root.target.kind = PathTarget::Kind::Value;
+  root.target.value = cf->value;
+  root.target.type = cf->type();
+  root.tail = after(tail, fend);
+  return root;
+}
+
+// "Type…": the first live component of the type, or "Type::field…", a class-wide field.
+std::optional<Root> typeRoot(Engine& engine, std::string_view path, std::string& error) {
+  size_t end = path.find_first_of(":.[");
+  std::string typeName(path.substr(0, end));
+  const TypeInfo* type = TypeRegistry::find(typeName);
+  if (!type) {
+    error = "unknown type \"" + typeName + "\"";
+    return std::nullopt;
+  }
+  std::string_view tail = after(path, end);
+  if (tail.starts_with("::")) return classFieldRoot(*type, typeName, tail, error);
+  Component* c = engine.findObjectOfType(*type);
+  if (!c) {
+    error = "no live " + typeName + " in the loaded scenes";
+    return std::nullopt;
+  }
+  return Root{ofComponent(c), tail};
+}
+
+// ":Type": the component of that type on the object reached so far.
+bool componentStep(PathTarget& cur, const Step& s, const std::string& where, std::string& error) {
+  if (cur.kind != PathTarget::Kind::Object && cur.kind != PathTarget::Kind::Component) {
+    error = where + " is not an object or component";
+    return false;
+  }
+  const TypeInfo* type = TypeRegistry::find(s.text);
+  Component* c = type ? cur.object->getComponent(*type) : nullptr;
+  if (!c) {
+    error = cur.object->path() + " has no component " + s.text;
+    return false;
+  }
+  cur = ofComponent(c);
+  return true;
+}
+
+// "[i]": an element of the list reached so far.
+bool indexStep(PathTarget& cur, const Step& s, const std::string& where, std::string& error) {
+  if (cur.kind != PathTarget::Kind::Value || cur.type->kind != ValueKind::List) {
+    error = where + " is not a list";
+    return false;
+  }
+  size_t i = std::stoul(s.text);
+  size_t n = cur.type->listSize(cur.value);
+  if (i >= n) {
+    error = where + "[" + s.text + "] is past the end (size " + std::to_string(n) + ")";
+    return false;
+  }
+  const ValueType* el = cur.type->element();
+  cur.value = cur.type->listAt(cur.value, i);
+  cur.type = el;
+  return true;
+}
+
+// ".name" on a component: one of its fields, or else a property of its object.
+bool componentFieldStep(PathTarget& cur, const Step& s, std::string& error) {
+  if (const FieldInfo* f = cur.component->type().field(s.text)) {
+    Component* c = cur.component;
+    cur = PathTarget{};
+    cur.kind = PathTarget::Kind::Value;
+    cur.component = c;
+    cur.value = f->access(c);
+    cur.type = f->type();
+    return true;
+  }
+  if (isObjectProperty(s.text)) {
+    cur.kind = PathTarget::Kind::ObjectProperty;
+    cur.property = s.text;
+    return true;
+  }
+  error = std::string(cur.component->typeName()) + " has no field \"" + s.text + "\"";
+  return false;
+}
+
+// ".name": a field of a component or record, or a property of an object.
+bool fieldStep(PathTarget& cur, const Step& s, const std::string& where, std::string& error) {
+  if (cur.kind == PathTarget::Kind::Component) return componentFieldStep(cur, s, error);
+  if (cur.kind == PathTarget::Kind::Object) {
+    if (!isObjectProperty(s.text)) {
+      error = "objects have .active, .activeInHierarchy, .name, .tag, .position and .childCount, not ." + s.text;
+      return false;
+    }
+    cur.kind = PathTarget::Kind::ObjectProperty;
+    cur.property = s.text;
+    return true;
+  }
+  if (cur.kind == PathTarget::Kind::Value && cur.type->kind == ValueKind::Record) {
+    const FieldInfo* f = cur.type->record()->field(s.text);
+    if (!f) {
+      error = where + " (" + cur.type->name + ") has no field \"" + s.text + "\"";
+      return false;
+    }
+    cur.value = f->access(cur.value);
+    cur.type = f->type();
+    return true;
+  }
+  error = where + " has no fields";
+  return false;
+}
+
 }  // namespace
 
 std::optional<PathTarget> ValuePath::resolve(std::string_view path, std::string& error) {
@@ -104,129 +258,21 @@ std::optional<PathTarget> ValuePath::resolve(std::string_view path, std::string&
     error = "empty path";
     return std::nullopt;
   }
-  PathTarget cur;
-  std::string_view tail;
-  if (path.starts_with("time.") || path.starts_with("scene.")) {
-    std::string name(path);
-    static const char* const known[] = {"time.timeScale", "time.time", "time.realtime", "time.deltaTime",
-                                        "time.frameCount", "scene.name", "scene.index"};
-    if (std::find(std::begin(known), std::end(known), name) == std::end(known)) {
-      error = "unknown engine value \"" + name + "\"";
-      return std::nullopt;
-    }
-    cur.kind = PathTarget::Kind::EngineValue;
-    cur.property = name;
-    return cur;
-  }
-  if (path[0] == '/') {
-    size_t end = path.find_first_of(":.[");
-    std::string_view objPath = path.substr(0, end);
-    Object* o = engine_.findByPath(objPath);
-    if (!o) {
-      error = "no object at \"" + std::string(objPath) + "\"";
-      return std::nullopt;
-    }
-    cur = ofObject(o);
-    tail = end == std::string_view::npos ? std::string_view() : path.substr(end);
-  } else {
-    size_t end = path.find_first_of(":.[");
-    std::string typeName(path.substr(0, end));
-    const TypeInfo* type = TypeRegistry::find(typeName);
-    if (!type) {
-      error = "unknown type \"" + typeName + "\"";
-      return std::nullopt;
-    }
-    tail = end == std::string_view::npos ? std::string_view() : path.substr(end);
-    if (tail.starts_with("::")) {
-      size_t fend = tail.find_first_of(".[", 2);
-      std::string fname(tail.substr(2, fend == std::string_view::npos ? std::string_view::npos : fend - 2));
-      const ClassFieldInfo* cf = type->classField(fname);
-      if (!cf) {
-        error = typeName + " has no class-wide field \"" + fname + "\"";
-        return std::nullopt;
-      }
-      cur.kind = PathTarget::Kind::Value;
-      cur.value = cf->value;
-      cur.type = cf->type();
-      tail = fend == std::string_view::npos ? std::string_view() : tail.substr(fend);
-    } else {
-      Component* c = engine_.findObjectOfType(*type);
-      if (!c) {
-        error = "no live " + typeName + " in the loaded scenes";
-        return std::nullopt;
-      }
-      cur = ofComponent(c);
-    }
-  }
+  if (path.starts_with("time.") || path.starts_with("scene.")) return engineValue(path, error);
+  auto root = path[0] == '/' ? objectRoot(engine_, path, error) : typeRoot(engine_, path, error);
+  if (!root) return std::nullopt;
 
   std::vector<Step> steps;
-  if (!splitSteps(tail, steps, error)) return std::nullopt;
-  std::string where(path.substr(0, path.size() - tail.size()));
+  if (!splitSteps(root->tail, steps, error)) return std::nullopt;
+  PathTarget cur = root->target;
+  // How far the path has come, for the errors.
+  std::string where(path.substr(0, path.size() - root->tail.size()));
   for (const Step& s : steps) {
     if (!deref(cur, error, where)) return std::nullopt;
-    if (s.kind == ':') {
-      if (cur.kind != PathTarget::Kind::Object && cur.kind != PathTarget::Kind::Component) {
-        error = where + " is not an object or component";
-        return std::nullopt;
-      }
-      const TypeInfo* type = TypeRegistry::find(s.text);
-      Component* c = type ? cur.object->getComponent(*type) : nullptr;
-      if (!c) {
-        error = cur.object->path() + " has no component " + s.text;
-        return std::nullopt;
-      }
-      cur = ofComponent(c);
-    } else if (s.kind == '[') {
-      if (cur.kind != PathTarget::Kind::Value || cur.type->kind != ValueKind::List) {
-        error = where + " is not a list";
-        return std::nullopt;
-      }
-      size_t i = std::stoul(s.text);
-      size_t n = cur.type->listSize(cur.value);
-      if (i >= n) {
-        error = where + "[" + s.text + "] is past the end (size " + std::to_string(n) + ")";
-        return std::nullopt;
-      }
-      const ValueType* el = cur.type->element();
-      cur.value = cur.type->listAt(cur.value, i);
-      cur.type = el;
-    } else {  // '.'
-      if (cur.kind == PathTarget::Kind::Component) {
-        const FieldInfo* f = cur.component->type().field(s.text);
-        if (f) {
-          Component* c = cur.component;
-          cur = PathTarget{};
-          cur.kind = PathTarget::Kind::Value;
-          cur.component = c;
-          cur.value = f->access(c);
-          cur.type = f->type();
-        } else if (isObjectProperty(s.text)) {
-          cur.kind = PathTarget::Kind::ObjectProperty;
-          cur.property = s.text;
-        } else {
-          error = std::string(cur.component->typeName()) + " has no field \"" + s.text + "\"";
-          return std::nullopt;
-        }
-      } else if (cur.kind == PathTarget::Kind::Object) {
-        if (!isObjectProperty(s.text)) {
-          error = "objects have .active, .activeInHierarchy, .name, .tag, .position and .childCount, not ." + s.text;
-          return std::nullopt;
-        }
-        cur.kind = PathTarget::Kind::ObjectProperty;
-        cur.property = s.text;
-      } else if (cur.kind == PathTarget::Kind::Value && cur.type->kind == ValueKind::Record) {
-        const FieldInfo* f = cur.type->record()->field(s.text);
-        if (!f) {
-          error = where + " (" + cur.type->name + ") has no field \"" + s.text + "\"";
-          return std::nullopt;
-        }
-        cur.value = f->access(cur.value);
-        cur.type = f->type();
-      } else {
-        error = where + " has no fields";
-        return std::nullopt;
-      }
-    }
+    bool stepped = s.kind == ':'   ? componentStep(cur, s, where, error)
+                   : s.kind == '[' ? indexStep(cur, s, where, error)
+                                   : fieldStep(cur, s, where, error);
+    if (!stepped) return std::nullopt;
     where += (s.kind == '[' ? "[" + s.text + "]" : std::string(1, s.kind) + s.text);
   }
   return cur;
