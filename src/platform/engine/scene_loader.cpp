@@ -5,6 +5,7 @@
 #include "platform/engine/assets.h"
 #include "platform/engine/object.h"
 #include "platform/engine/text_file.h"
+#include "platform/engine/theme.h"
 
 namespace cd {
 
@@ -137,6 +138,9 @@ struct SceneBuilder::Impl {
   size_t* made = &ownMade;
   bool ownTooMany = false;
   bool* tooMany = &ownTooMany;
+  // The shared theme, looked up at the first style; a theme that fails is told once per file.
+  const Theme* theme = nullptr;
+  bool themeFailed = false;
 
   Impl(AssetDB& a, std::string f, JsonDoc d) : assets(a), file(std::move(f)), document(std::move(d)) {
     rootJson = document.root();
@@ -343,10 +347,13 @@ struct SceneBuilder::Impl {
   void applyFields(Component& c, JsonView j, Scope* scope, std::vector<std::string>& errors, bool skipReserved,
                    ScopeReader& reader) {
     reader.setScope(*scope);
+    // A style's values come first, so that the fields written beside it win.
+    if (skipReserved)
+      if (JsonView style = j.find("style")) applyStyle(c, style, scope, errors, reader);
     reader.errors.clear();
     std::vector<std::string_view> unknown;
     for (auto [key, value] : j.items()) {
-      if (skipReserved && (key == "type" || key == "enabled")) continue;
+      if (skipReserved && (key == "type" || key == "enabled" || key == "style")) continue;
       const FieldInfo* f = c.type().field(key);
       if (!f) {
         unknown.push_back(key);
@@ -360,6 +367,36 @@ struct SceneBuilder::Impl {
     std::string w = where(*scope, &c.object(), c.typeName());
     for (std::string_view key : unknown) error(errors, scope->file, w, "unknown field \"" + std::string(key) + "\"");
     for (auto& e : reader.errors) error(errors, scope->file, w, e);
+  }
+
+  void applyStyle(Component& c, JsonView style, Scope* scope, std::vector<std::string>& errors, ScopeReader& reader) {
+    auto fail = [&](const std::string& message) {
+      error(errors, scope->file, where(*scope, &c.object(), c.typeName()), message);
+    };
+    if (!style.isString()) return fail("\"style\" must name a style of the theme");
+    if (!theme && !themeFailed) {
+      std::string why;
+      theme = dynamic_cast<const Theme*>(assets.find(Theme::kAssetKind, Theme::kSharedName, why));
+      themeFailed = !theme;
+      if (!theme) return fail("style: " + why);
+    }
+    if (!theme) return;
+    std::string_view name = style.asString();
+    JsonView fields = theme->fieldsFor(name, c.type());
+    if (!fields) {
+      if (!theme->hasStyle(name)) return fail("style: no style \"" + std::string(name) + "\" in " + theme->file.string());
+      return fail("style: the style \"" + std::string(name) + "\" has nothing for " + std::string(c.typeName()) +
+                  " in " + theme->file.string());
+    }
+    reader.errors.clear();
+    for (auto [key, value] : fields.items()) {
+      const FieldInfo* f = c.type().field(key);  // the theme checked that it is there
+      if (!f) continue;
+      reader.context = std::string("style \"").append(name).append("\" (").append(theme->file.string()).append("): ").append(key);
+      const ValueType* vt = f->type();
+      vt->read(*vt, f->access(&c), value, reader);
+    }
+    for (auto& e : reader.errors) fail(e);
   }
 
   void applyOverride(const PendingOverride& o, std::vector<std::string>& errors, ScopeReader& reader) {
