@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "driver/driver.h"
 #include "driver/trace.h"
 #include "platform/adsdk/ad_sdk.h"
 
@@ -43,6 +44,10 @@ std::optional<Json> runAdsCommand(Engine& engine, const Json& command) {
              {"ready", sdk->ready(*network, *kind)},
              {"loading", sdk->pendingLoads(*network, *kind)}};
   return Json{{"ok", true}, {"value", state}};
+}
+
+void addAdsCommand(Driver& driver, Engine& engine) {
+  driver.addCommand("ads", [&engine](const Json& c) { return *runAdsCommand(engine, c); });
 }
 
 int attachAdsTrace(Engine& engine, TraceRecorder& trace) {

@@ -8,12 +8,15 @@
 
 namespace cd {
 
+class Driver;
 class TraceRecorder;
 
 // {"do": "ads", "network": "Facebook", "kind": "interstitial"|"rewarded"|"banner",
 //  "ready": bool?, "result": "finished"|"skipped"|"failed"?}
 // Returns nullopt for any other command; otherwise the reply, with the network's state as value.
 std::optional<Json> runAdsCommand(Engine& engine, const Json& command);
+// Puts "ads" in the driver's table of commands.
+void addAdsCommand(Driver& driver, Engine& engine);
 
 // Lists every show under "ads" as {"network", "kind", "result"}; returns the observer's id.
 int attachAdsTrace(Engine& engine, TraceRecorder& trace);

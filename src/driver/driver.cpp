@@ -65,9 +65,44 @@ constexpr double kMaxFrames = 10'000'000;
 }  // namespace
 
 Driver::Driver(Engine& engine, double frameDt)
-    : engine_(engine), frameDt_(frameDt), paths_(engine), trace_(std::make_unique<TraceRecorder>(engine)) {}
+    : engine_(engine), frameDt_(frameDt), paths_(engine), trace_(std::make_unique<TraceRecorder>(engine)) {
+  addOwnCommands();
+  addAdsCommand(*this, engine_);
+}
 
 Driver::~Driver() = default;
+
+void Driver::addCommand(const std::string& name, DriverCommand run) { commands_[name] = std::move(run); }
+
+void Driver::removeCommand(const std::string& name) { commands_.erase(name); }
+
+void Driver::addOwnCommands() {
+  using Run = Json (*)(Driver&, const Json&);
+  static const std::pair<const char*, Run> kCommands[] = {
+      {"start", [](Driver& d, const Json&) { return d.runStart(); }},
+      {"load", [](Driver& d, const Json& c) { return d.runLoad(c); }},
+      {"frames", [](Driver& d, const Json& c) { return d.runFrames(c); }},
+      {"wait", [](Driver& d, const Json& c) { return d.runWait(c); }},
+      {"get", [](Driver& d, const Json& c) { return d.runGet(c); }},
+      {"set", [](Driver& d, const Json& c) { return d.runSet(c); }},
+      {"call", [](Driver& d, const Json& c) { return d.runCall(c); }},
+      {"store", [](Driver& d, const Json& c) { return d.runStore(c); }},
+      {"click", [](Driver& d, const Json& c) { return d.runPointer(c, true, true); }},
+      {"press", [](Driver& d, const Json& c) { return d.runPointer(c, true, false); }},
+      {"release", [](Driver& d, const Json& c) { return d.runPointer(c, false, true); }},
+      {"pointer", [](Driver& d, const Json& c) { return d.runPointerAt(c); }},
+      {"find", [](Driver& d, const Json& c) { return d.runFind(c); }},
+      {"trace", [](Driver& d, const Json&) { return success(d.trace_->take(), true); }},
+      {"expect", [](Driver& d, const Json& c) { return d.runExpect(c); }},
+      {"until", [](Driver& d, const Json& c) { return d.runUntil(c); }},
+      {"quit",
+       [](Driver& d, const Json&) {
+         d.quit_ = true;
+         return success();
+       }},
+  };
+  for (const auto& [name, run] : kCommands) addCommand(name, [this, run](const Json& c) { return run(*this, c); });
+}
 
 Json Driver::frames(int n) {
   for (int i = 0; i < n; ++i) engine_.step(frameDt_);
@@ -239,91 +274,87 @@ Json Driver::runPointer(const Json& c, bool down, bool up) {
   return success();
 }
 
+Json Driver::runStart() {
+  std::string error;
+  if (!bootGame(engine_, error)) return failure(error);
+  return frames(1);
+}
+
+Json Driver::runFrames(const Json& c) {
+  const Json* n = field(c, "n");
+  if (!n || !n->is_number_integer() || n->get<int64_t>() < 0 || n->get<int64_t>() > 10'000'000)
+    return failure("frames needs \"n\", a whole number of frames");
+  return frames(n->get<int>());
+}
+
+Json Driver::runWait(const Json& c) {
+  const Json* s = field(c, "seconds");
+  if (!s || !s->is_number() || s->get<double>() < 0 || s->get<double>() > 1e6)
+    return failure("wait needs \"seconds\" of real time (0 to 1000000)");
+  double n = std::ceil(s->get<double>() / frameDt_ - 1e-9);
+  if (n > kMaxFrames)
+    return failure("wait: " + jsonText(*s) + " s is more than " + std::to_string(static_cast<long>(kMaxFrames)) +
+                   " frames");
+  return frames(static_cast<int>(std::max(n, 0.0)));
+}
+
+Json Driver::runGet(const Json& c) {
+  const Json* p = field(c, "path");
+  if (!p || !p->is_string()) return failure("get needs \"path\"");
+  std::string error;
+  auto v = paths_.get(p->get<std::string>(), error);
+  return v ? success(*v, true) : failure(error);
+}
+
+Json Driver::runSet(const Json& c) {
+  const Json* p = field(c, "path");
+  const Json* v = field(c, "value");
+  if (!p || !p->is_string() || !v) return failure("set needs \"path\" and \"value\"");
+  std::string error;
+  return paths_.set(p->get<std::string>(), *v, error) ? success() : failure(error);
+}
+
+Json Driver::runCall(const Json& c) {
+  const Json* p = field(c, "path");
+  if (!p || !p->is_string()) return failure("call needs \"path\" of an operation");
+  std::vector<Json> args;
+  if (const Json* a = field(c, "args")) {
+    if (!a->is_array()) return failure("\"args\" must be a list");
+    args = a->get<std::vector<Json>>();
+  }
+  std::string error;
+  auto v = paths_.call(p->get<std::string>(), args, error);
+  return v ? success(*v, true) : failure(error);
+}
+
+Json Driver::runPointerAt(const Json& c) {
+  const Json* phase = field(c, "phase");
+  const Json* x = field(c, "x");
+  const Json* y = field(c, "y");
+  if (!phase || !phase->is_string() || !x || !x->is_number() || !y || !y->is_number())
+    return failure("pointer needs \"phase\" (down, move, up), \"x\" and \"y\"");
+  auto px = jsonFloat(*x), py = jsonFloat(*y);
+  if (!px || !py) return failure("pointer \"x\" and \"y\" must be screen pixels, not " + jsonText(*(px ? y : x)));
+  int id = 0;
+  if (const Json* i = field(c, "id")) {
+    auto n = jsonInt(*i);
+    if (!n) return failure("pointer \"id\" must be a whole number, not " + jsonText(*i));
+    id = *n;
+  }
+  std::string error;
+  if (!sendPointer(engine_, phase->get<std::string>(), *px, *py, id, error)) return failure(error);
+  return frames(1);
+}
+
 Json Driver::execute(const Json& c) {
   try {
     if (!c.is_object()) return failure("a command is a JSON object");
     const Json* d = field(c, "do");
     if (!d || !d->is_string()) return failure("a command needs \"do\"");
     const std::string cmd = d->get<std::string>();
-    if (auto reply = runAdsCommand(engine_, c)) return *reply;
-    std::string error;
-    if (cmd == "start") {
-      if (!bootGame(engine_, error)) return failure(error);
-      return frames(1);
-    }
-    if (cmd == "load") return runLoad(c);
-    if (cmd == "frames") {
-      const Json* n = field(c, "n");
-      if (!n || !n->is_number_integer() || n->get<int64_t>() < 0 || n->get<int64_t>() > 10'000'000)
-        return failure("frames needs \"n\", a whole number of frames");
-      return frames(n->get<int>());
-    }
-    if (cmd == "wait") {
-      const Json* s = field(c, "seconds");
-      if (!s || !s->is_number() || s->get<double>() < 0 || s->get<double>() > 1e6)
-        return failure("wait needs \"seconds\" of real time (0 to 1000000)");
-      double n = std::ceil(s->get<double>() / frameDt_ - 1e-9);
-      if (n > kMaxFrames)
-        return failure("wait: " + jsonText(*s) + " s is more than " + std::to_string(static_cast<long>(kMaxFrames)) +
-                       " frames");
-      return frames(static_cast<int>(std::max(n, 0.0)));
-    }
-    if (cmd == "get") {
-      const Json* p = field(c, "path");
-      if (!p || !p->is_string()) return failure("get needs \"path\"");
-      auto v = paths_.get(p->get<std::string>(), error);
-      return v ? success(*v, true) : failure(error);
-    }
-    if (cmd == "set") {
-      const Json* p = field(c, "path");
-      const Json* v = field(c, "value");
-      if (!p || !p->is_string() || !v) return failure("set needs \"path\" and \"value\"");
-      return paths_.set(p->get<std::string>(), *v, error) ? success() : failure(error);
-    }
-    if (cmd == "call") {
-      const Json* p = field(c, "path");
-      if (!p || !p->is_string()) return failure("call needs \"path\" of an operation");
-      std::vector<Json> args;
-      if (const Json* a = field(c, "args")) {
-        if (!a->is_array()) return failure("\"args\" must be a list");
-        args = a->get<std::vector<Json>>();
-      }
-      auto v = paths_.call(p->get<std::string>(), args, error);
-      return v ? success(*v, true) : failure(error);
-    }
-    if (cmd == "store") return runStore(c);
-    if (cmd == "click") return runPointer(c, true, true);
-    if (cmd == "press") return runPointer(c, true, false);
-    if (cmd == "release") return runPointer(c, false, true);
-    if (cmd == "pointer") {
-      const Json* phase = field(c, "phase");
-      const Json* x = field(c, "x");
-      const Json* y = field(c, "y");
-      if (!phase || !phase->is_string() || !x || !x->is_number() || !y || !y->is_number())
-        return failure("pointer needs \"phase\" (down, move, up), \"x\" and \"y\"");
-      auto px = jsonFloat(*x), py = jsonFloat(*y);
-      if (!px || !py) return failure("pointer \"x\" and \"y\" must be screen pixels, not " + jsonText(*(px ? y : x)));
-      int id = 0;
-      if (const Json* i = field(c, "id")) {
-        auto n = jsonInt(*i);
-        if (!n) return failure("pointer \"id\" must be a whole number, not " + jsonText(*i));
-        id = *n;
-      }
-      if (!sendPointer(engine_, phase->get<std::string>(), *px, *py, id, error))
-        return failure(error);
-      return frames(1);
-    }
-    if (cmd == "find") return runFind(c);
-    if (cmd == "trace") return success(trace_->take(), true);
-    if (cmd == "expect") return runExpect(c);
-    if (cmd == "until") return runUntil(c);
-    if (cmd == "quit") {
-      quit_ = true;
-      return success();
-    }
-    if (extraCommands)
-      if (auto reply = extraCommands(cmd, c)) return *reply;
-    return failure("unknown command \"" + cmd + "\"");
+    auto command = commands_.find(cmd);
+    if (command == commands_.end()) return failure("unknown command \"" + cmd + "\"");
+    return command->second(c);
   } catch (const std::exception& e) {
     return failure(std::string("command failed: ") + e.what());
   }

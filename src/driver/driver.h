@@ -3,8 +3,8 @@
 // tests drive the real game through it. The protocol is in docs/driver.md.
 #include <functional>
 #include <istream>
+#include <map>
 #include <memory>
-#include <optional>
 #include <ostream>
 #include <string>
 
@@ -14,6 +14,10 @@
 #include "driver/value_path.h"
 
 namespace cd {
+
+// One command of the protocol: takes the whole command object ({"do": name, …}) and gives the
+// reply, {"ok": true[, "value": …]} or {"ok": false, "error": …}.
+using DriverCommand = std::function<Json(const Json& command)>;
 
 class Driver {
  public:
@@ -33,12 +37,21 @@ class Driver {
 
   TraceRecorder& trace() { return *trace_; }
 
-  // Commands of the front end that runs the driver (the window's "screenshot"): asked about
-  // every command the driver does not know; a reply, or nothing to leave it unknown.
-  std::function<std::optional<Json>(const std::string& command, const Json& c)> extraCommands;
+  // Adds a command to the table, or replaces the one of that name. The driver's own commands are
+  // there from the start; the front end that runs it adds its own (the window's "screenshot").
+  void addCommand(const std::string& name, DriverCommand run);
+  void removeCommand(const std::string& name);
 
  private:
+  void addOwnCommands();
   Json frames(int n);
+  Json runStart();
+  Json runFrames(const Json& c);
+  Json runWait(const Json& c);
+  Json runGet(const Json& c);
+  Json runSet(const Json& c);
+  Json runCall(const Json& c);
+  Json runPointerAt(const Json& c);
   // resolved, when given, says whether the path or key named something.
   Json expectation(const Json& c, bool& holds, std::string& error, bool* resolved);
   Json runExpect(const Json& c);
@@ -52,6 +65,7 @@ class Driver {
   double frameDt_;
   ValuePath paths_;
   std::unique_ptr<TraceRecorder> trace_;
+  std::map<std::string, DriverCommand, std::less<>> commands_;
   bool quit_ = false;
 };
 

@@ -154,8 +154,18 @@ void DriverListener::accept() {
     client_->peer = peerName(from);
     Log::info("Driver: client connected from " + client_->peer);
     client_->driver = std::make_unique<Driver>(engine_, frameDt_);
-    client_->driver->extraCommands = extraCommands;
+    for (const auto& [name, run] : commands_) client_->driver->addCommand(name, run);
   }
+}
+
+void DriverListener::addCommand(const std::string& name, DriverCommand run) {
+  if (client_) client_->driver->addCommand(name, run);
+  commands_[name] = std::move(run);
+}
+
+void DriverListener::removeCommand(const std::string& name) {
+  if (client_) client_->driver->removeCommand(name);
+  commands_.erase(name);
 }
 
 void DriverListener::refuse(int fd) {

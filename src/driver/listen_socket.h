@@ -8,8 +8,8 @@
 // in one reply line and closed, and the first keeps its connection.
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,8 +43,10 @@ class DriverListener {
 
   bool clientConnected() const { return client_ != nullptr; }
 
-  // Commands of the front end (the window's "screenshot"), handed to every connection's driver.
-  std::function<std::optional<Json>(const std::string& command, const Json& c)> extraCommands;
+  // Commands of the front end (the window's "screenshot"): every connection's driver has them in
+  // its table, the one connected now included.
+  void addCommand(const std::string& name, DriverCommand run);
+  void removeCommand(const std::string& name);
 
  private:
   struct Client;
@@ -67,6 +69,7 @@ class DriverListener {
   int port_ = 0;
   std::unique_ptr<Client> client_;
   std::vector<Refused> refused_;
+  std::map<std::string, DriverCommand> commands_;
 };
 
 // The game without a window, taking driver connections: boots as the game does, then steps its

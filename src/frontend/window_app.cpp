@@ -125,9 +125,7 @@ int run(Engine& engine, const WindowOptions& options, DriverLink* link) {
   };
 
   if (link) {
-    auto& extra = link->listener ? link->listener->extraCommands : link->driver->extraCommands;
-    extra = [&](const std::string& cmd, const Json& c) -> std::optional<Json> {
-      if (cmd != "screenshot") return std::nullopt;
+    DriverCommand screenshot = [&](const Json& c) -> Json {
       auto file = c.find("file");
       if (file == c.end() || !file->is_string() || file->get<std::string>().empty())
         return Json{{"ok", false}, {"error", "needs \"file\", the PNG to write"}};
@@ -137,12 +135,15 @@ int run(Engine& engine, const WindowOptions& options, DriverLink* link) {
       if (!gfx::writePng(file->get<std::string>(), dw, dh, pixels, why)) return Json{{"ok", false}, {"error", why}};
       return Json{{"ok", true}, {"value", {{"file", *file}, {"width", dw}, {"height", dh}}}};
     };
+    if (link->listener) link->listener->addCommand("screenshot", std::move(screenshot));
+    else link->driver->addCommand("screenshot", std::move(screenshot));
   }
+  // The command draws with this run's renderer: it goes when the window does.
   struct Unhook {
     DriverLink* link;
     ~Unhook() {
-      if (link && link->listener) link->listener->extraCommands = nullptr;
-      if (link && link->driver) link->driver->extraCommands = nullptr;
+      if (link && link->listener) link->listener->removeCommand("screenshot");
+      if (link && link->driver) link->driver->removeCommand("screenshot");
     }
   } unhook{link};
 
