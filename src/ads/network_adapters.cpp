@@ -5,6 +5,8 @@
 #include "ads/monotization.h"
 #include "platform/services/log.h"
 
+#include <tuple>
+
 using cd::adsdk::AdSdkSystem;
 using cd::adsdk::ChartBoostSdk;
 using cd::adsdk::ShowResult;
@@ -14,89 +16,109 @@ namespace {
 // No engine, no SDKs: the adapters then have nobody to ask and do nothing.
 AdSdkSystem* sdk() { return AdSdkSystem::current(); }
 
-std::unique_ptr<N_CustomAds> gCustom;
-std::unique_ptr<N_ChartBoost> gChartBoost;
-std::unique_ptr<N_VendoAds> gVendo;
-std::unique_ptr<N_FacebookAds> gFacebook;
-std::unique_ptr<N_AppLovin> gAppLovin;
-std::unique_ptr<N_IronSorce> gIronSorce;
-std::unique_ptr<R_ChartBoost> gRChartBoost;
-std::unique_ptr<R_VendoAds> gRVendo;
-std::unique_ptr<R_FacebookAds> gRFacebook;
+// How the adapters reach a network, one row a network and kind, the same steps for each: start
+// the network, ask whether it holds an advertisement, ask it to load one, show it. A step a
+// network does not have is null.
+struct NetworkSteps {
+  void (*start)(AdSdkSystem&);
+  bool (*ready)(AdSdkSystem&);
+  void (*load)(AdSdkSystem&);
+  void (*show)(AdSdkSystem&);
+};
 
-void initFacebook() {
-  if (AdSdkSystem* s = sdk()) s->facebook().initialize();
+const NetworkSteps kChartBoostInterstitial{
+    nullptr,
+    nullptr,  // the queue's interstitial-cached handler tells
+    [](AdSdkSystem& s) { s.chartBoost().cacheInterstitial(ChartBoostSdk::kDefaultLocation); },
+    [](AdSdkSystem& s) { s.chartBoost().showInterstitial(ChartBoostSdk::kDefaultLocation); }};
+const NetworkSteps kChartBoostRewarded{
+    nullptr,
+    nullptr,  // the queue's rewarded-video-cached handler tells
+    [](AdSdkSystem& s) { s.chartBoost().cacheRewardedVideo(ChartBoostSdk::kDefaultLocation); },
+    // The reward comes back as the queue's completion handler.
+    [](AdSdkSystem& s) { s.chartBoost().showRewardedVideo(ChartBoostSdk::kDefaultLocation); }};
+const NetworkSteps kVendoAdInterstitial{
+    [](AdSdkSystem& s) { s.vendoAd().initialize(AdsConfig::VendoAdAdID, false); },
+    [](AdSdkSystem& s) { return s.vendoAd().isReady(); },
+    nullptr,  // the SDK loads by itself
+    [](AdSdkSystem& s) { s.vendoAd().show(); }};
+const NetworkSteps kFacebook{[](AdSdkSystem& s) { s.facebook().initialize(); }, nullptr, nullptr, nullptr};
+const NetworkSteps kAppLovinInterstitial{
+    [](AdSdkSystem& s) { s.appLovin().initialize(); },
+    [](AdSdkSystem& s) { return s.appLovin().hasPreloadedInterstitial(); },
+    [](AdSdkSystem& s) { s.appLovin().preloadInterstitial(); },
+    [](AdSdkSystem& s) { s.appLovin().showInterstitial(); }};
+const NetworkSteps kIronSorceInterstitial{
+    [](AdSdkSystem& s) {
+      s.ironsorce().init(AdsConfig::IronSource, {cd::adsdk::IronsorceSdk::AdUnit::Interstitial});
+    },
+    [](AdSdkSystem& s) { return s.ironsorce().isInterstitialReady(); },
+    [](AdSdkSystem& s) { s.ironsorce().loadInterstitial(); },
+    [](AdSdkSystem& s) { s.ironsorce().showInterstitial(); }};
+
+void start(const NetworkSteps& n) {
+  if (AdSdkSystem* s = sdk()) n.start(*s);
+}
+bool ready(const NetworkSteps& n) {
+  AdSdkSystem* s = sdk();
+  return s && n.ready(*s);
+}
+void load(const NetworkSteps& n) {
+  if (AdSdkSystem* s = sdk()) n.load(*s);
+}
+void show(const NetworkSteps& n) {
+  if (AdSdkSystem* s = sdk()) n.show(*s);
+}
+
+// Each adapter is one instance for the run, started when it is first asked for.
+std::tuple<std::unique_ptr<N_CustomAds>, std::unique_ptr<N_ChartBoost>, std::unique_ptr<N_VendoAds>,
+           std::unique_ptr<N_FacebookAds>, std::unique_ptr<N_AppLovin>, std::unique_ptr<N_IronSorce>,
+           std::unique_ptr<R_ChartBoost>, std::unique_ptr<R_VendoAds>, std::unique_ptr<R_FacebookAds>>
+    gAdapters;
+
+template <class Adapter>
+Adapter* single() {
+  auto& adapter = std::get<std::unique_ptr<Adapter>>(gAdapters);
+  if (!adapter) {
+    adapter = std::make_unique<Adapter>();
+    adapter->ini();
+  }
+  return adapter.get();
+}
+
+// A new ad object for a Facebook adapter, its events delivered through the adapter's object.
+template <class Ad>
+std::shared_ptr<Ad> newFacebookAd(AdSdkSystem& s, std::shared_ptr<Ad> (cd::adsdk::FacebookSdk::*make)(const std::string&),
+                                  const std::string& placementId, cd::Object* registration) {
+  std::shared_ptr<Ad> ad = (s.facebook().*make)(placementId);
+  if (registration) ad->registerForAds(*registration);
+  return ad;
 }
 
 }  // namespace
 
 // ---- instances -----------------------------------------------------------------------------
 
-N_CustomAds* N_CustomAds::Instance() {
-  if (!gCustom) gCustom = std::make_unique<N_CustomAds>();
-  return gCustom.get();
-}
-N_ChartBoost* N_ChartBoost::Instance() {
-  if (!gChartBoost) gChartBoost = std::make_unique<N_ChartBoost>();
-  return gChartBoost.get();
-}
-R_ChartBoost* R_ChartBoost::Instance() {
-  if (!gRChartBoost) gRChartBoost = std::make_unique<R_ChartBoost>();
-  return gRChartBoost.get();
-}
-R_VendoAds* R_VendoAds::Instance() {
-  if (!gRVendo) gRVendo = std::make_unique<R_VendoAds>();
-  return gRVendo.get();
-}
-N_VendoAds* N_VendoAds::Instance() {
-  if (!gVendo) {
-    gVendo = std::make_unique<N_VendoAds>();
-    gVendo->ini();
-  }
-  return gVendo.get();
-}
-N_AppLovin* N_AppLovin::Instance() {
-  if (!gAppLovin) {
-    gAppLovin = std::make_unique<N_AppLovin>();
-    gAppLovin->ini();
-  }
-  return gAppLovin.get();
-}
-N_IronSorce* N_IronSorce::Instance() {
-  if (!gIronSorce) {
-    gIronSorce = std::make_unique<N_IronSorce>();
-    gIronSorce->ini();
-  }
-  return gIronSorce.get();
-}
+N_CustomAds* N_CustomAds::Instance() { return single<N_CustomAds>(); }
+N_ChartBoost* N_ChartBoost::Instance() { return single<N_ChartBoost>(); }
+N_VendoAds* N_VendoAds::Instance() { return single<N_VendoAds>(); }
+N_AppLovin* N_AppLovin::Instance() { return single<N_AppLovin>(); }
+N_IronSorce* N_IronSorce::Instance() { return single<N_IronSorce>(); }
+R_ChartBoost* R_ChartBoost::Instance() { return single<R_ChartBoost>(); }
+R_VendoAds* R_VendoAds::Instance() { return single<R_VendoAds>(); }
+
 N_FacebookAds* N_FacebookAds::Instance(cd::Object* registrationObject) {
-  if (!gFacebook) {
-    gFacebook = std::make_unique<N_FacebookAds>();
-    initFacebook();
-  }
-  gFacebook->registration = registrationObject;
-  return gFacebook.get();
+  N_FacebookAds* adapter = single<N_FacebookAds>();
+  adapter->registration = registrationObject;
+  return adapter;
 }
 R_FacebookAds* R_FacebookAds::Instance(cd::Object* registrationObject) {
-  if (!gRFacebook) {
-    gRFacebook = std::make_unique<R_FacebookAds>();
-    initFacebook();
-  }
-  gRFacebook->registration = registrationObject;
-  return gRFacebook.get();
+  R_FacebookAds* adapter = single<R_FacebookAds>();
+  adapter->registration = registrationObject;
+  return adapter;
 }
 
-void NetworkFactory::resetForNewRun() {
-  gCustom.reset();
-  gChartBoost.reset();
-  gVendo.reset();
-  gFacebook.reset();
-  gAppLovin.reset();
-  gIronSorce.reset();
-  gRChartBoost.reset();
-  gRVendo.reset();
-  gRFacebook.reset();
-}
+void NetworkFactory::resetForNewRun() { gAdapters = {}; }
 
 IAds* NetworkFactory::Network(NetworkType type, cd::Object* registrationObject) {
   switch (type) {
@@ -120,37 +142,27 @@ IAds* NetworkFactory::Network_Rewards(NetworkType type, cd::Object* registration
 // ---- interstitials -------------------------------------------------------------------------
 
 void N_ChartBoost::LoadAds() {
-  if (hasAd) return;
-  if (AdSdkSystem* s = sdk()) s->chartBoost().cacheInterstitial(ChartBoostSdk::kDefaultLocation);
+  if (!hasAd) load(kChartBoostInterstitial);
 }
 
 void N_ChartBoost::ShowAds() {
   hasAd = false;
-  if (AdSdkSystem* s = sdk()) s->chartBoost().showInterstitial(ChartBoostSdk::kDefaultLocation);
+  show(kChartBoostInterstitial);
 }
 
-void N_VendoAds::ini() {
-  if (AdSdkSystem* s = sdk()) s->vendoAd().initialize(AdsConfig::VendoAdAdID, false);
-}
+void N_VendoAds::ini() { start(kVendoAdInterstitial); }
 
-bool N_VendoAds::IsAviableIntersitial() {
-  AdSdkSystem* s = sdk();
-  hasAd = s && s->vendoAd().isReady();
-  return hasAd;
-}
+bool N_VendoAds::IsAviableIntersitial() { return hasAd = ready(kVendoAdInterstitial); }
 
-void N_VendoAds::ShowAds() {
-  if (AdSdkSystem* s = sdk()) s->vendoAd().show();
-}
+void N_VendoAds::ShowAds() { show(kVendoAdInterstitial); }
 
-void N_FacebookAds::ini() { initFacebook(); }
+void N_FacebookAds::ini() { start(kFacebook); }
 
 void N_FacebookAds::LoadAds() {
   if (hasAd) return;
   AdSdkSystem* s = sdk();
   if (!s) return;
-  _facebookAd = s->facebook().newInterstitial(AdsConfig::FacebookAdID);
-  if (cd::Object* o = registration.get()) _facebookAd->registerForAds(*o);
+  _facebookAd = newFacebookAd(*s, &cd::adsdk::FacebookSdk::newInterstitial, AdsConfig::FacebookAdID, registration.get());
   // Readiness is the current ad's: an earlier one that a later load replaced may still finish
   // loading, and must not announce an ad that is not there yet.
   auto* ad = _facebookAd.get();
@@ -166,54 +178,29 @@ void N_FacebookAds::ShowAds() {
   if (_facebookAd) _facebookAd->show();
 }
 
-void N_AppLovin::ini() {
-  if (AdSdkSystem* s = sdk()) s->appLovin().initialize();
-}
-
-bool N_AppLovin::IsAviableIntersitial() {
-  AdSdkSystem* s = sdk();
-  return s && s->appLovin().hasPreloadedInterstitial();
-}
-
+void N_AppLovin::ini() { start(kAppLovinInterstitial); }
+bool N_AppLovin::IsAviableIntersitial() { return ready(kAppLovinInterstitial); }
 void N_AppLovin::LoadAds() {
-  if (IsAviableIntersitial()) return;
-  if (AdSdkSystem* s = sdk()) s->appLovin().preloadInterstitial();
+  if (!ready(kAppLovinInterstitial)) load(kAppLovinInterstitial);
 }
+void N_AppLovin::ShowAds() { show(kAppLovinInterstitial); }
 
-void N_AppLovin::ShowAds() {
-  if (AdSdkSystem* s = sdk()) s->appLovin().showInterstitial();
-}
-
-void N_IronSorce::ini() {
-  if (AdSdkSystem* s = sdk())
-    s->ironsorce().init(AdsConfig::IronSource, {cd::adsdk::IronsorceSdk::AdUnit::Interstitial});
-}
-
-bool N_IronSorce::IsAviableIntersitial() {
-  AdSdkSystem* s = sdk();
-  return s && s->ironsorce().isInterstitialReady();
-}
-
+void N_IronSorce::ini() { start(kIronSorceInterstitial); }
+bool N_IronSorce::IsAviableIntersitial() { return ready(kIronSorceInterstitial); }
 void N_IronSorce::LoadAds() {
-  if (IsAviableIntersitial()) return;
-  if (AdSdkSystem* s = sdk()) s->ironsorce().loadInterstitial();
+  if (!ready(kIronSorceInterstitial)) load(kIronSorceInterstitial);
 }
-
-void N_IronSorce::ShowAds() {
-  if (AdSdkSystem* s = sdk()) s->ironsorce().showInterstitial();
-}
+void N_IronSorce::ShowAds() { show(kIronSorceInterstitial); }
 
 // ---- rewarded videos -----------------------------------------------------------------------
 
 void R_ChartBoost::LoadAds() {
-  if (hasAd) return;
-  if (AdSdkSystem* s = sdk()) s->chartBoost().cacheRewardedVideo(ChartBoostSdk::kDefaultLocation);
+  if (!hasAd) load(kChartBoostRewarded);
 }
 
 void R_ChartBoost::ShowAds() {
   hasAd = false;
-  // The reward comes back as the queue's completion handler.
-  if (AdSdkSystem* s = sdk()) s->chartBoost().showRewardedVideo(ChartBoostSdk::kDefaultLocation);
+  show(kChartBoostRewarded);
 }
 
 bool R_VendoAds::IsAviableIntersitial() {
@@ -241,14 +228,14 @@ void R_VendoAds::ShowAds() {
   });
 }
 
-void R_FacebookAds::ini() { initFacebook(); }
+void R_FacebookAds::ini() { start(kFacebook); }
 
 void R_FacebookAds::LoadAds() {
   if (hasAd) return;
   AdSdkSystem* s = sdk();
   if (!s) return;
-  rewardedVideoAd = s->facebook().newRewardedVideo(AdsConfig::FacebookAdID_Rewards);
-  if (cd::Object* o = registration.get()) rewardedVideoAd->registerForAds(*o);
+  rewardedVideoAd = newFacebookAd(*s, &cd::adsdk::FacebookSdk::newRewardedVideo, AdsConfig::FacebookAdID_Rewards,
+                                  registration.get());
   // A watched video's two reward messages each ask for the next video, so one ad can be replaced
   // while it still loads: readiness is always the current ad's, never an earlier one's.
   auto* ad = rewardedVideoAd.get();

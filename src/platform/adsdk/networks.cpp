@@ -14,84 +14,95 @@ std::string_view loadErrorName(LoadError e) {
   return "?";
 }
 
-// ---- ChartBoost ----------------------------------------------------------------------------
+namespace {
 
-void ChartBoostSdk::cache(AdKind kind, const std::string& location) {
-  // One ad per kind is cached at a time: asking while it loads is free, and asking once it is
-  // there tells again that it is.
-  if (sdk_.loading(AdNetwork::ChartBoost, kind)) return;
-  if (sdk_.cached(AdNetwork::ChartBoost, kind)) {
-    sdk_.post([this, kind, location] {
-      if (kind == AdKind::Interstitial) didCacheInterstitial(location);
-      else didCacheRewardedVideo(location);
-    });
-    return;
-  }
-  sdk_.load(AdNetwork::ChartBoost, kind, [this, kind, location](bool filled) {
-    sdk_.setCached(AdNetwork::ChartBoost, kind, filled);
-    sdk_.post([this, kind, location, filled] {
-      if (kind == AdKind::Interstitial) {
-        if (filled) didCacheInterstitial(location);
-        else didFailToLoadInterstitial(location, LoadError::NoFill);
-      } else {
-        if (filled) didCacheRewardedVideo(location);
-        else didFailToLoadRewardedVideo(location, LoadError::NoFill);
-      }
-    });
+// A load's outcome as a network's events, in the SDK's next pass as the networks deliver them.
+template <class... Args>
+void announce(AdSdkSystem& sdk, bool filled, Signal<Args...>& loaded, Signal<Args..., LoadError>& failed,
+              Args... args) {
+  sdk.post([&loaded, &failed, filled, args...] {
+    if (filled) loaded(args...);
+    else failed(args..., LoadError::NoFill);
   });
 }
 
-void ChartBoostSdk::cacheInterstitial(const std::string& location) { cache(AdKind::Interstitial, location); }
-void ChartBoostSdk::cacheRewardedVideo(const std::string& location) { cache(AdKind::Rewarded, location); }
+}  // namespace
 
-void ChartBoostSdk::showInterstitial(const std::string&) {
-  bool available = sdk_.cached(AdNetwork::ChartBoost, AdKind::Interstitial);
-  sdk_.setCached(AdNetwork::ChartBoost, AdKind::Interstitial, false);
-  sdk_.show(AdNetwork::ChartBoost, AdKind::Interstitial, available, nullptr);
+// ---- the advertisement a network keeps ------------------------------------------------------
+
+void NetworkAd::load(std::function<void(bool filled)> done) {
+  if (ready() || loading()) return;
+  sdk_.load(network_, kind_, [this, done = std::move(done)](bool filled) {
+    sdk_.setCached(network_, kind_, filled);
+    if (done) done(filled);
+  });
 }
 
+void NetworkAd::show(std::function<void(ShowResult)> done, bool allowed) {
+  bool available = allowed && ready();
+  sdk_.setCached(network_, kind_, false);
+  sdk_.show(network_, kind_, available, std::move(done));
+}
+
+// ---- ChartBoost ----------------------------------------------------------------------------
+
+void ChartBoostSdk::cache(NetworkAd& ad, Signal<std::string>& didCache, Signal<std::string, LoadError>& didFail,
+                          const std::string& location) {
+  // One ad per kind is cached at a time: asking while it loads is free, and asking once it is
+  // there tells again that it is.
+  if (ad.loading()) return;
+  if (ad.ready()) {
+    sdk_.post([&didCache, location] { didCache(location); });
+    return;
+  }
+  ad.load([this, &didCache, &didFail, location](bool filled) { announce(sdk_, filled, didCache, didFail, location); });
+}
+
+void ChartBoostSdk::cacheInterstitial(const std::string& location) {
+  cache(interstitial_, didCacheInterstitial, didFailToLoadInterstitial, location);
+}
+void ChartBoostSdk::cacheRewardedVideo(const std::string& location) {
+  cache(rewarded_, didCacheRewardedVideo, didFailToLoadRewardedVideo, location);
+}
+
+void ChartBoostSdk::showInterstitial(const std::string&) { interstitial_.show(nullptr); }
+
 void ChartBoostSdk::showRewardedVideo(const std::string& location) {
-  bool available = sdk_.cached(AdNetwork::ChartBoost, AdKind::Rewarded);
-  sdk_.setCached(AdNetwork::ChartBoost, AdKind::Rewarded, false);
-  sdk_.show(AdNetwork::ChartBoost, AdKind::Rewarded, available, [this, location](ShowResult r) {
+  rewarded_.show([this, location](ShowResult r) {
     if (r == ShowResult::Finished) sdk_.post([this, location] { didCompleteRewardedVideo(location, 1); });
   });
 }
 
 // ---- VendoAd -------------------------------------------------------------------------------
 
-AdKind VendoAdSdk::kindOf(const std::string& placement) const {
-  return placement == kRewardedPlacement ? AdKind::Rewarded : AdKind::Interstitial;
+NetworkAd& VendoAdSdk::adOf(const std::string& placement) {
+  return placement == kRewardedPlacement ? rewarded_ : interstitial_;
 }
 
-void VendoAdSdk::fetch(AdKind kind) {
-  if (sdk_.cached(AdNetwork::VendoAd, kind) || sdk_.loading(AdNetwork::VendoAd, kind)) return;
-  sdk_.load(AdNetwork::VendoAd, kind, [this, kind](bool filled) {
-    sdk_.setCached(AdNetwork::VendoAd, kind, filled);
-    // The SDK keeps trying on its own until a placement fills.
-    if (!filled) fetch(kind);
+void VendoAdSdk::fetch(NetworkAd& ad) {
+  // The SDK keeps trying on its own until a placement fills.
+  ad.load([this, &ad](bool filled) {
+    if (!filled) fetch(ad);
   });
 }
 
 void VendoAdSdk::initialize(const std::string& gameId, bool) {
   gameId_ = gameId;
   initialized_ = true;
-  fetch(AdKind::Interstitial);
-  fetch(AdKind::Rewarded);
+  fetch(interstitial_);
+  fetch(rewarded_);
 }
 
-bool VendoAdSdk::isReady(const std::string& placement) {
-  return initialized_ && sdk_.cached(AdNetwork::VendoAd, kindOf(placement));
-}
+bool VendoAdSdk::isReady(const std::string& placement) { return initialized_ && adOf(placement).ready(); }
 
 void VendoAdSdk::show(const std::string& placement, std::function<void(ShowResult)> result) {
-  AdKind kind = kindOf(placement);
-  bool available = isReady(placement);
-  sdk_.setCached(AdNetwork::VendoAd, kind, false);
-  sdk_.show(AdNetwork::VendoAd, kind, available, [this, kind, result = std::move(result)](ShowResult r) {
-    if (result) sdk_.post([result, r] { result(r); });
-    if (initialized_) fetch(kind);
-  });
+  NetworkAd& ad = adOf(placement);
+  ad.show(
+      [this, &ad, result = std::move(result)](ShowResult r) {
+        if (result) sdk_.post([result, r] { result(r); });
+        if (initialized_) fetch(ad);
+      },
+      initialized_);
 }
 
 // ---- Facebook ------------------------------------------------------------------------------
@@ -136,17 +147,17 @@ void FacebookAd::load() {
   });
 }
 
-void FacebookInterstitialAd::show() {
+void FacebookAd::showOnce(std::function<void(ShowResult)> done) {
   bool available = isValid();
   consumed_ = true;
-  sdk_.show(AdNetwork::Facebook, AdKind::Interstitial, available, nullptr);
+  sdk_.show(AdNetwork::Facebook, kind_, available, std::move(done));
 }
 
+void FacebookInterstitialAd::show() { showOnce(nullptr); }
+
 void FacebookRewardedVideoAd::show() {
-  bool available = isValid();
-  consumed_ = true;
   std::weak_ptr<FacebookAd> self = weak_from_this();
-  sdk_.show(AdNetwork::Facebook, AdKind::Rewarded, available, [self](ShowResult r) {
+  showOnce([self](ShowResult r) {
     auto ad = std::static_pointer_cast<FacebookRewardedVideoAd>(self.lock());
     if (!ad) return;
     auto call = [ad = ad.get()](std::function<void()> FacebookRewardedVideoAd::*handler) {
@@ -219,23 +230,7 @@ std::vector<std::shared_ptr<FacebookBannerView>> FacebookSdk::banners() {
 // ---- AppLovin ------------------------------------------------------------------------------
 
 void AppLovinSdk::preloadInterstitial() {
-  if (sdk_.cached(AdNetwork::AppLovin, AdKind::Interstitial) || sdk_.loading(AdNetwork::AppLovin, AdKind::Interstitial))
-    return;
-  sdk_.load(AdNetwork::AppLovin, AdKind::Interstitial, [this](bool filled) {
-    sdk_.setCached(AdNetwork::AppLovin, AdKind::Interstitial, filled);
-    sdk_.post([this, filled] {
-      if (filled) interstitialLoaded();
-      else interstitialLoadFailed(LoadError::NoFill);
-    });
-  });
-}
-
-bool AppLovinSdk::hasPreloadedInterstitial() const { return sdk_.cached(AdNetwork::AppLovin, AdKind::Interstitial); }
-
-void AppLovinSdk::showInterstitial() {
-  bool available = hasPreloadedInterstitial();
-  sdk_.setCached(AdNetwork::AppLovin, AdKind::Interstitial, false);
-  sdk_.show(AdNetwork::AppLovin, AdKind::Interstitial, available, nullptr);
+  interstitial_.load([this](bool filled) { announce(sdk_, filled, interstitialLoaded, interstitialLoadFailed); });
 }
 
 // ---- Ironsorce -----------------------------------------------------------------------------
@@ -246,23 +241,7 @@ void IronsorceSdk::init(const std::string& appKey, std::vector<AdUnit> units) {
 }
 
 void IronsorceSdk::loadInterstitial() {
-  if (sdk_.cached(AdNetwork::Ironsorce, AdKind::Interstitial) || sdk_.loading(AdNetwork::Ironsorce, AdKind::Interstitial))
-    return;
-  sdk_.load(AdNetwork::Ironsorce, AdKind::Interstitial, [this](bool filled) {
-    sdk_.setCached(AdNetwork::Ironsorce, AdKind::Interstitial, filled);
-    sdk_.post([this, filled] {
-      if (filled) interstitialReady();
-      else interstitialLoadFailed(LoadError::NoFill);
-    });
-  });
-}
-
-bool IronsorceSdk::isInterstitialReady() const { return sdk_.cached(AdNetwork::Ironsorce, AdKind::Interstitial); }
-
-void IronsorceSdk::showInterstitial() {
-  bool available = isInterstitialReady();
-  sdk_.setCached(AdNetwork::Ironsorce, AdKind::Interstitial, false);
-  sdk_.show(AdNetwork::Ironsorce, AdKind::Interstitial, available, nullptr);
+  interstitial_.load([this](bool filled) { announce(sdk_, filled, interstitialReady, interstitialLoadFailed); });
 }
 
 }  // namespace cd::adsdk

@@ -16,11 +16,34 @@ namespace cd::adsdk {
 enum class LoadError { NoFill, Internal, NetworkFailure };
 std::string_view loadErrorName(LoadError e);
 
+// The one advertisement of a kind that a network keeps for the whole game, as the stand-ins
+// without ad objects do: loaded at most once at a time, ready once a load filled, used up by a show.
+class NetworkAd {
+ public:
+  NetworkAd(AdSdkSystem& sdk, AdNetwork network, AdKind kind) : sdk_(sdk), network_(network), kind_(kind) {}
+  bool ready() const { return sdk_.cached(network_, kind_); }
+  bool loading() const { return sdk_.loading(network_, kind_); }
+  // Starts a load unless one runs or the ad is there; when it ends, the ad is ready if it filled,
+  // then done(filled) runs.
+  void load(std::function<void(bool filled)> done);
+  // Shows the ad, which is then used up; with none there (or when not allowed) the show fails at
+  // once. done gets how it ended.
+  void show(std::function<void(ShowResult)> done, bool allowed = true);
+
+ private:
+  AdSdkSystem& sdk_;
+  AdNetwork network_;
+  AdKind kind_;
+};
+
 // Starts by itself (its settings hold the publisher's id); caches per location and reports
 // through events.
 class ChartBoostSdk {
  public:
-  explicit ChartBoostSdk(AdSdkSystem& sdk) : sdk_(sdk) {}
+  explicit ChartBoostSdk(AdSdkSystem& sdk)
+      : sdk_(sdk),
+        interstitial_(sdk, AdNetwork::ChartBoost, AdKind::Interstitial),
+        rewarded_(sdk, AdNetwork::ChartBoost, AdKind::Rewarded) {}
   static constexpr const char* kDefaultLocation = "Default";
 
   void cacheInterstitial(const std::string& location);
@@ -35,14 +58,19 @@ class ChartBoostSdk {
   Signal<std::string, int> didCompleteRewardedVideo;  // location, reward amount
 
  private:
-  void cache(AdKind kind, const std::string& location);
+  void cache(NetworkAd& ad, Signal<std::string>& didCache, Signal<std::string, LoadError>& didFail,
+             const std::string& location);
   AdSdkSystem& sdk_;
+  NetworkAd interstitial_, rewarded_;
 };
 
 // Loads its placements by itself once initialised, and again after each show.
 class VendoAdSdk {
  public:
-  explicit VendoAdSdk(AdSdkSystem& sdk) : sdk_(sdk) {}
+  explicit VendoAdSdk(AdSdkSystem& sdk)
+      : sdk_(sdk),
+        interstitial_(sdk, AdNetwork::VendoAd, AdKind::Interstitial),
+        rewarded_(sdk, AdNetwork::VendoAd, AdKind::Rewarded) {}
   static constexpr const char* kDefaultPlacement = "video";
   static constexpr const char* kRewardedPlacement = "rewardedVideo";
 
@@ -55,9 +83,10 @@ class VendoAdSdk {
   void show(const std::string& placement, std::function<void(ShowResult)> result);
 
  private:
-  AdKind kindOf(const std::string& placement) const;
-  void fetch(AdKind kind);
+  NetworkAd& adOf(const std::string& placement);
+  void fetch(NetworkAd& ad);
   AdSdkSystem& sdk_;
+  NetworkAd interstitial_, rewarded_;
   bool initialized_ = false;
   std::string gameId_;
 };
@@ -96,6 +125,8 @@ class FacebookAd : public std::enable_shared_from_this<FacebookAd> {
 
  protected:
   void deliver(std::function<void()> event);
+  // An ad object shows once: after this it is no longer valid, whether the show went well or not.
+  void showOnce(std::function<void(ShowResult)> done);
   AdSdkSystem& sdk_;
   AdKind kind_;
   bool consumed_ = false;
@@ -173,36 +204,38 @@ class FacebookSdk {
 
 class AppLovinSdk {
  public:
-  explicit AppLovinSdk(AdSdkSystem& sdk) : sdk_(sdk) {}
+  explicit AppLovinSdk(AdSdkSystem& sdk) : sdk_(sdk), interstitial_(sdk, AdNetwork::AppLovin, AdKind::Interstitial) {}
   void initialize() { ++initializations_; }
   int initializations() const { return initializations_; }
   void preloadInterstitial();
-  bool hasPreloadedInterstitial() const;
-  void showInterstitial();
+  bool hasPreloadedInterstitial() const { return interstitial_.ready(); }
+  void showInterstitial() { interstitial_.show(nullptr); }
 
   Signal<> interstitialLoaded;
   Signal<LoadError> interstitialLoadFailed;
 
  private:
   AdSdkSystem& sdk_;
+  NetworkAd interstitial_;
   int initializations_ = 0;
 };
 
 class IronsorceSdk {
  public:
   enum class AdUnit { Interstitial, RewardedVideo, Banner };
-  explicit IronsorceSdk(AdSdkSystem& sdk) : sdk_(sdk) {}
+  explicit IronsorceSdk(AdSdkSystem& sdk) : sdk_(sdk), interstitial_(sdk, AdNetwork::Ironsorce, AdKind::Interstitial) {}
   void init(const std::string& appKey, std::vector<AdUnit> units);
   const std::string& appKey() const { return appKey_; }
   void loadInterstitial();
-  bool isInterstitialReady() const;
-  void showInterstitial();
+  bool isInterstitialReady() const { return interstitial_.ready(); }
+  void showInterstitial() { interstitial_.show(nullptr); }
 
   Signal<> interstitialReady;
   Signal<LoadError> interstitialLoadFailed;
 
  private:
   AdSdkSystem& sdk_;
+  NetworkAd interstitial_;
   std::string appKey_;
   std::vector<AdUnit> units_;
 };
