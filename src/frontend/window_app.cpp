@@ -5,6 +5,7 @@
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include <SDL.h>
@@ -54,6 +55,229 @@ struct DriverLink {
   DriverListener* listener = nullptr;
 };
 
+using Clock = std::chrono::steady_clock;
+
+// One run of the game in its window: what it opens, what its frames share, and the steps of a
+// frame. What it holds goes in the reverse of the order it was opened in.
+class WindowRun {
+ public:
+  WindowRun(Engine& engine, const WindowOptions& options, DriverLink* link)
+      : engine_(engine), options_(options), link_(link) {}
+  ~WindowRun() { removeScreenshotCommand(); }
+
+  // The window, the renderer, the sound and the game's first scene when asked for: 0 when all of
+  // them are there, else the exit code, with the reason on stderr.
+  int open();
+  // Frames until the window is closed, the game quits, the driver is done or the screenshot of
+  // the command line is taken; the exit code.
+  int play();
+
+ private:
+  void startSound();
+  // The window's own driver command: the picture as the player sees it, written to a PNG.
+  void addScreenshotCommand();
+  void removeScreenshotCommand();
+  Json screenshot(const Json& command);
+  // SDL's events to the keys and the pointers; false once the window is closed.
+  bool takeEvents();
+  // The driver's commands that have come in, each run before the frame so that its reply
+  // describes what it did; false when the driver is done with the game.
+  bool serveDriver();
+  // Steps the game by the real time since the last frame and draws it; false when whatever plays
+  // the game by itself is done.
+  bool playFrame();
+  // The picture as the player sees it: the scene, then the window's own notes on top.
+  void drawFrame();
+  std::string bottomNote();
+  // The command line's screenshot, once its time has come: the exit code then.
+  std::optional<int> screenshotWhenDue();
+  // Without vsync the swap returns at once; keep to 60 frames a second.
+  void keepPace();
+  double secondsSince(Clock::time_point t) const { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+  Engine& engine_;
+  const WindowOptions& options_;
+  DriverLink* link_;
+  UiSystem* ui_ = nullptr;
+  gfx::GlWindow window_;
+  std::optional<gfx::Renderer> renderer_;  // made once the window gives it a context
+  SoundSession sound_;
+  std::optional<WindowServices> services_;
+  PointerInput pointers_;
+  KeyMouseInput keys_;
+  SaveNotice saveNotice_;
+  Clock::time_point start_, last_, nextFrame_;
+  bool hint_ = false;
+  int ww_ = 0, wh_ = 0;  // the window in screen coordinates
+  int dw_ = 0, dh_ = 0;  // its drawable in pixels
+};
+
+int WindowRun::open() {
+  if (TTF_Init() != 0) std::cerr << "Text will not show: " << TTF_GetError() << '\n';
+  gfx::GlWindowOptions wo;
+  wo.width = options_.width;
+  wo.height = options_.height;
+  wo.fullscreen = options_.fullscreen;
+  std::string error;
+  if (!window_.open(wo, error)) {
+    std::cerr << "Commando Drop " << error << '\n';
+    return 1;
+  }
+  renderer_.emplace();
+  if (!renderer_->init(error)) {
+    std::cerr << "Commando Drop cannot draw: " << error << '\n';
+    return 1;
+  }
+  startSound();
+  services_.emplace(engine_.services());
+  // Players see advertisements on screen; driven runs keep the scripted results of their networks.
+  if ((!link_ || link_->listener) && !options_.beforeFrame) adsdk::presentAdsOnScreen(engine_);
+
+  if (options_.bootScene && !bootGame(engine_, error)) {
+    std::cerr << error << '\n';
+    return 1;
+  }
+  ui_ = engine_.system<UiSystem>();
+  start_ = last_ = nextFrame_ = Clock::now();
+  hint_ = options_.controlsHint && !engine_.store().hasKey(kControlsHintKey);
+  if (hint_) engine_.store().setInt(kControlsHintKey, 1);
+  addScreenshotCommand();
+  return 0;
+}
+
+void WindowRun::startSound() {
+  AudioSystem* audio = engine_.system<AudioSystem>();
+  if (!audio || !options_.sound) return;
+  std::string error;
+  if (auto output = SdlAudioOutput::open(error)) {
+    audio->setBackend(std::move(output));
+    sound_.audio = audio;
+  } else {
+    Log::info("No sound device (" + error + "); the game plays silent.");
+  }
+}
+
+void WindowRun::addScreenshotCommand() {
+  if (!link_) return;
+  DriverCommand command = [this](const Json& c) { return screenshot(c); };
+  if (link_->listener) link_->listener->addCommand("screenshot", std::move(command));
+  else link_->driver->addCommand("screenshot", std::move(command));
+}
+
+// The command draws with this run's renderer: it goes when the window does.
+void WindowRun::removeScreenshotCommand() {
+  if (link_ && link_->listener) link_->listener->removeCommand("screenshot");
+  if (link_ && link_->driver) link_->driver->removeCommand("screenshot");
+}
+
+Json WindowRun::screenshot(const Json& c) {
+  auto file = c.find("file");
+  if (file == c.end() || !file->is_string() || file->get<std::string>().empty())
+    return Json{{"ok", false}, {"error", "needs \"file\", the PNG to write"}};
+  drawFrame();
+  auto pixels = gfx::readPixels(dw_, dh_);
+  std::string why;
+  if (!gfx::writePng(file->get<std::string>(), dw_, dh_, pixels, why)) return Json{{"ok", false}, {"error", why}};
+  return Json{{"ok", true}, {"value", {{"file", *file}, {"width", dw_}, {"height", dh_}}}};
+}
+
+int WindowRun::play() {
+  for (;;) {
+    if (!takeEvents() || engine_.services().quitRequested()) return 0;
+    if (ui_ && dw_ > 0 && dh_ > 0) ui_->setScreenSize(dw_, dh_);
+
+    const auto framesBefore = engine_.time().frameCount;
+    if (!serveDriver()) return 0;
+    // The game plays on real time between commands, as it does for a player; the frames of a
+    // command (frames, wait, until, click) ran on the driver's clock, and the time they took is
+    // not played again.
+    if (engine_.time().frameCount != framesBefore) last_ = Clock::now();
+
+    if (!playFrame()) return 0;
+    if (auto code = screenshotWhenDue()) return *code;
+    window_.swap();
+    keepPace();
+  }
+}
+
+bool WindowRun::takeEvents() {
+  window_.windowSize(ww_, wh_);
+  window_.drawableSize(dw_, dh_);
+  SDL_Event e;
+  bool open = true;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT) open = false;
+    if (keys_.handle(e, engine_)) continue;
+    if (ui_) pointers_.handle(e, *ui_, {float(ww_), float(wh_)}, {float(dw_), float(dh_)});
+  }
+  return open;
+}
+
+bool WindowRun::serveDriver() {
+  if (!link_) return true;
+  if (link_->listener) {
+    link_->listener->serve();
+    return !engine_.services().quitRequested();
+  }
+  while (auto line = link_->reader->next()) {
+    auto first = line->find_first_not_of(" \t");
+    if (first == std::string::npos || (*line)[first] == '#') continue;
+    *link_->out << jsonText(link_->driver->executeLine(*line)) << '\n' << std::flush;
+    if (link_->driver->quitRequested()) return false;
+  }
+  return !link_->reader->finished();
+}
+
+bool WindowRun::playFrame() {
+  keys_.apply(engine_);
+  if (options_.beforeFrame) options_.beforeFrame();
+  if (options_.done && options_.done()) return false;
+  auto now = Clock::now();
+  if (engine_.clock().manual())
+    engine_.step(std::chrono::duration<double>(now - last_).count());
+  else
+    engine_.frame();
+  last_ = now;
+  services_->reap();
+  drawFrame();
+  return true;
+}
+
+void WindowRun::drawFrame() {
+  Vec2 shake = services_->shakeOffset();
+  renderer_->setOffset(int(shake.x), int(shake.y));
+  renderer_->draw(engine_, dw_, dh_);
+  renderer_->drawBanner(bottomNote(), dw_, dh_);
+}
+
+// The services' note first, then the store's trouble saving, the controls hint of a first run,
+// and the caption of whatever plays the game by itself.
+std::string WindowRun::bottomNote() {
+  std::string note = services_->note();
+  if (std::string save = saveNotice_.note(engine_.store().canSave(), secondsSince(start_)); note.empty()) note = save;
+  if (note.empty() && hint_ && secondsSince(start_) < kControlsHintSeconds) note = kControlsHint;
+  if (note.empty() && options_.caption) note = options_.caption();
+  return note;
+}
+
+std::optional<int> WindowRun::screenshotWhenDue() {
+  if (options_.screenshotFile.empty() || secondsSince(start_) < options_.screenshotAfterSeconds) return std::nullopt;
+  auto pixels = gfx::readPixels(dw_, dh_);
+  std::string error;
+  if (!gfx::writePng(options_.screenshotFile, dw_, dh_, pixels, error)) {
+    std::cerr << "Commando Drop " << error << '\n';
+    return 1;
+  }
+  return 0;
+}
+
+void WindowRun::keepPace() {
+  if (window_.vsync()) return;
+  nextFrame_ += std::chrono::microseconds(16667);
+  if (nextFrame_ < Clock::now()) nextFrame_ = Clock::now();
+  std::this_thread::sleep_until(nextFrame_);
+}
+
 int run(Engine& engine, const WindowOptions& options, DriverLink* link) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::cerr << "Commando Drop cannot open its window: no display (" << SDL_GetError()
@@ -62,152 +286,9 @@ int run(Engine& engine, const WindowOptions& options, DriverLink* link) {
     return 2;
   }
   SdlSession sdl;
-  if (TTF_Init() != 0) std::cerr << "Text will not show: " << TTF_GetError() << '\n';
-
-  gfx::GlWindowOptions wo;
-  wo.width = options.width;
-  wo.height = options.height;
-  wo.fullscreen = options.fullscreen;
-  gfx::GlWindow window;
-  std::string error;
-  if (!window.open(wo, error)) {
-    std::cerr << "Commando Drop " << error << '\n';
-    return 1;
-  }
-  gfx::Renderer renderer;
-  if (!renderer.init(error)) {
-    std::cerr << "Commando Drop cannot draw: " << error << '\n';
-    return 1;
-  }
-
-  SoundSession sound;
-  if (AudioSystem* audio = engine.system<AudioSystem>(); audio && options.sound) {
-    if (auto output = SdlAudioOutput::open(error)) {
-      audio->setBackend(std::move(output));
-      sound.audio = audio;
-    } else {
-      Log::info("No sound device (" + error + "); the game plays silent.");
-    }
-  }
-  WindowServices services(engine.services());
-  // Players see advertisements on screen; driven runs keep the scripted results of their networks.
-  if ((!link || link->listener) && !options.beforeFrame) adsdk::presentAdsOnScreen(engine);
-
-  if (options.bootScene && !bootGame(engine, error)) {
-    std::cerr << error << '\n';
-    return 1;
-  }
-
-  UiSystem* ui = engine.system<UiSystem>();
-  PointerInput pointers;
-  KeyMouseInput keys;
-  using Clock = std::chrono::steady_clock;
-  const auto start = Clock::now();
-  auto last = start, nextFrame = start;
-  auto since = [&](Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); };
-  const bool wantShot = !options.screenshotFile.empty();
-
-  bool hint = options.controlsHint && !engine.store().hasKey(kControlsHintKey);
-  if (hint) engine.store().setInt(kControlsHintKey, 1);
-
-  SaveNotice saveNotice;
-  int dw = 0, dh = 0;
-  // The picture as the player sees it: the scene, then the window's own notes on top.
-  auto drawFrame = [&] {
-    Vec2 shake = services.shakeOffset();
-    renderer.setOffset(int(shake.x), int(shake.y));
-    renderer.draw(engine, dw, dh);
-    std::string note = services.note();
-    if (std::string save = saveNotice.note(engine.store().canSave(), since(start)); note.empty()) note = save;
-    if (note.empty() && hint && since(start) < kControlsHintSeconds) note = kControlsHint;
-    if (note.empty() && options.caption) note = options.caption();
-    renderer.drawBanner(note, dw, dh);
-  };
-
-  if (link) {
-    DriverCommand screenshot = [&](const Json& c) -> Json {
-      auto file = c.find("file");
-      if (file == c.end() || !file->is_string() || file->get<std::string>().empty())
-        return Json{{"ok", false}, {"error", "needs \"file\", the PNG to write"}};
-      drawFrame();
-      auto pixels = gfx::readPixels(dw, dh);
-      std::string why;
-      if (!gfx::writePng(file->get<std::string>(), dw, dh, pixels, why)) return Json{{"ok", false}, {"error", why}};
-      return Json{{"ok", true}, {"value", {{"file", *file}, {"width", dw}, {"height", dh}}}};
-    };
-    if (link->listener) link->listener->addCommand("screenshot", std::move(screenshot));
-    else link->driver->addCommand("screenshot", std::move(screenshot));
-  }
-  // The command draws with this run's renderer: it goes when the window does.
-  struct Unhook {
-    DriverLink* link;
-    ~Unhook() {
-      if (link && link->listener) link->listener->removeCommand("screenshot");
-      if (link && link->driver) link->driver->removeCommand("screenshot");
-    }
-  } unhook{link};
-
-  for (;;) {
-    int ww = 0, wh = 0;
-    window.windowSize(ww, wh);
-    window.drawableSize(dw, dh);
-    SDL_Event e;
-    bool quit = false;
-    while (SDL_PollEvent(&e)) {
-      if (e.type == SDL_QUIT) quit = true;
-      if (keys.handle(e, engine)) continue;
-      if (ui) pointers.handle(e, *ui, {float(ww), float(wh)}, {float(dw), float(dh)});
-    }
-    if (quit || engine.services().quitRequested()) return 0;
-    if (ui && dw > 0 && dh > 0) ui->setScreenSize(dw, dh);
-
-    const auto framesBefore = engine.time().frameCount;
-    if (link && link->listener) {
-      link->listener->serve();
-      if (engine.services().quitRequested()) return 0;
-    } else if (link) {
-      // Every command that has come in, before the frame, so a reply describes what was just done.
-      while (auto line = link->reader->next()) {
-        auto first = line->find_first_not_of(" \t");
-        if (first == std::string::npos || (*line)[first] == '#') continue;
-        *link->out << jsonText(link->driver->executeLine(*line)) << '\n' << std::flush;
-        if (link->driver->quitRequested()) return 0;
-      }
-      if (link->reader->finished()) return 0;
-    }
-    // The game plays on real time between commands, as it does for a player; the frames of a
-    // command (frames, wait, until, click) ran on the driver's clock, and the time they took is
-    // not played again.
-    if (engine.time().frameCount != framesBefore) last = Clock::now();
-
-    keys.apply(engine);
-    if (options.beforeFrame) options.beforeFrame();
-    if (options.done && options.done()) return 0;
-    auto now = Clock::now();
-    if (engine.clock().manual())
-      engine.step(std::chrono::duration<double>(now - last).count());
-    else
-      engine.frame();
-    last = now;
-    services.reap();
-    drawFrame();
-
-    if (wantShot && since(start) >= options.screenshotAfterSeconds) {
-      auto pixels = gfx::readPixels(dw, dh);
-      if (!gfx::writePng(options.screenshotFile, dw, dh, pixels, error)) {
-        std::cerr << "Commando Drop " << error << '\n';
-        return 1;
-      }
-      return 0;
-    }
-    window.swap();
-    if (!window.vsync()) {
-      // Without vsync the swap returns at once; keep to 60 frames a second.
-      nextFrame += std::chrono::microseconds(16667);
-      if (nextFrame < Clock::now()) nextFrame = Clock::now();
-      std::this_thread::sleep_until(nextFrame);
-    }
-  }
+  WindowRun window(engine, options, link);
+  if (int failed = window.open()) return failed;
+  return window.play();
 }
 
 }  // namespace
