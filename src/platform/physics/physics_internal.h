@@ -72,6 +72,13 @@ struct ObjectEntry {
   bool kinematic = false, gravity = true, frozen = false;
 };
 
+// Something a ray may hit, and how far along the ray its bounding box begins (0..1).
+struct RayCandidate {
+  const btCollisionObject* object = nullptr;
+  btScalar enter = 0;
+  bool ask = false;  // left to Bullet's own test
+};
+
 struct PhysicsWorld::Impl {
   explicit Impl(Engine& e);
   ~Impl();
@@ -89,6 +96,7 @@ struct PhysicsWorld::Impl {
   std::unordered_map<uint64_t, Part*> colliderParts;  // collider handle -> its part
   std::unordered_set<PairKey, PairKeyHash> ignored;
   ContactTracker contacts;
+  std::vector<RayCandidate> rayCandidates;  // kept between casts, to spare an allocation each
 
   void flushDirty();
   void rebuild(Handle objectHandle);

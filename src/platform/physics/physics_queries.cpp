@@ -7,6 +7,7 @@
 
 #include "platform/engine/object.h"
 #include "platform/physics/physics_internal.h"
+#include "platform/physics/ray_shapes.h"
 
 namespace cd {
 
@@ -157,6 +158,33 @@ struct SeparationCallback : btCollisionWorld::ContactResultCallback {
   }
 };
 
+// Collects what a query could hit along a ray, with where the ray enters each one's box.
+struct GatherAlongRay : btBroadphaseRayCallback {
+  GatherAlongRay(const btVector3& from, const btVector3& to, const QueryFilter& f, std::vector<RayCandidate>& out)
+      : from(from), along(to - from), filter(f), found(out) {
+    // What the broadphase's own box test expects: the inverse of the unit direction, its signs,
+    // and the ray's length.
+    btVector3 unit = along.normalized();
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = unit[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / unit[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0 ? 1u : 0u;
+    }
+    m_lambda_max = unit.dot(along);
+  }
+  btVector3 from, along;
+  const QueryFilter& filter;
+  std::vector<RayCandidate>& found;
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (proxy->m_collisionFilterGroup == 0 || !(kGroupQuery & proxy->m_collisionFilterMask)) return false;
+    if (!mayHit(proxy, filter)) return false;
+    btScalar enter = 0;
+    if (!rayEntersBox(from, along, proxy->m_aabbMin, proxy->m_aabbMax, enter)) return false;
+    found.push_back({static_cast<const btCollisionObject*>(proxy->m_clientObject), enter});
+    return true;
+  }
+};
+
 }  // namespace
 
 std::optional<SweepHit> PhysicsWorld::sweepCapsule(CapsuleShape capsule, Vec3 from, Vec3 to, QueryFilter filter) {
@@ -199,16 +227,70 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
   if (dir == Vec3{} || !(maxDistance > 0)) return std::nullopt;
   float reach = std::isfinite(maxDistance) ? std::min(maxDistance, kFarthest) : kFarthest;
   btVector3 from = toBt(origin), to = toBt(origin + dir * reach);
-  RayCallback cb(from, to, filter);
-  impl_->world.rayTest(from, to, cb);
-  if (!cb.hasHit()) return std::nullopt;
-  auto* part = static_cast<const Part*>(cb.m_collisionObject->getUserPointer());
+
+  // What the ray's line passes near, nearest first by where it enters their boxes.
+  std::vector<RayCandidate> candidates;
+  candidates.swap(impl_->rayCandidates);  // a filter's callback may cast a ray of its own
+  candidates.clear();
+  GatherAlongRay gather(from, to, filter, candidates);
+  impl_->broadphase.rayTest(from, to, gather);
+  std::sort(candidates.begin(), candidates.end(),
+            [](const RayCandidate& a, const RayCandidate& b) { return a.enter < b.enter; });
+
+  // Boxes, balls and capsules are answered exactly and in order, so that the first hit rules
+  // out everything whose box starts beyond it. The rest (the terrain, meshes, bodies of several
+  // colliders) are then asked with the ray cut short at that hit: a height field costs per cell
+  // it crosses.
+  btScalar best = 1;
+  const Part* bestPart = nullptr;
+  btVector3 bestNormal(0, 0, 0);
+  int bestChild = -1;
+  bool anyToAsk = false;
+  for (RayCandidate& c : candidates) {
+    if (c.enter > best) break;
+    ShapeRayHit h;
+    switch (rayAgainstShape(*c.object->getCollisionShape(), c.object->getWorldTransform(), from, to, h)) {
+      case ShapeRay::Miss: break;
+      case ShapeRay::Hit:
+        if (h.fraction < best) {
+          best = h.fraction;
+          bestPart = static_cast<const Part*>(c.object->getUserPointer());
+          bestNormal = h.normal;
+          bestChild = -1;
+        }
+        break;
+      case ShapeRay::Ask: c.ask = anyToAsk = true; break;
+    }
+  }
+  btScalar cut = best;
+  btVector3 shortTo = from.lerp(to, cut);
+  btVector3 hitPoint = shortTo;
+  if (anyToAsk && cut > 0) {
+    RayCallback cb(from, shortTo, filter);
+    btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), shortTo);
+    for (const RayCandidate& c : candidates) {
+      if (c.enter > cut) break;
+      if (!c.ask) continue;
+      auto* o = const_cast<btCollisionObject*>(c.object);
+      btCollisionWorld::rayTestSingle(a, b, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+    }
+    if (cb.hasHit()) {
+      best = cb.m_closestHitFraction * cut;
+      bestPart = static_cast<const Part*>(cb.m_collisionObject->getUserPointer());
+      bestNormal = cb.m_hitNormalWorld;
+      bestChild = cb.childIndex;
+      hitPoint = cb.m_hitPointWorld;
+    }
+  }
+  impl_->rayCandidates.swap(candidates);
+  if (!bestPart) return std::nullopt;
+
   RaycastHit hit;
-  hit.point = fromBt(cb.m_hitPointWorld);
-  hit.normal = fromBt(cb.m_hitNormalWorld).normalized();
-  hit.distance = float(cb.m_closestHitFraction) * reach;
-  hit.collider = static_cast<Collider*>(static_cast<Component*>(HandleTable::resolve(part->colliderAt(cb.childIndex))));
-  hit.object = static_cast<Object*>(HandleTable::resolve(part->entry->object));
+  hit.point = fromBt(hitPoint);
+  hit.normal = fromBt(bestNormal).normalized();
+  hit.distance = float(best) * reach;
+  hit.collider = static_cast<Collider*>(static_cast<Component*>(HandleTable::resolve(bestPart->colliderAt(bestChild))));
+  hit.object = static_cast<Object*>(HandleTable::resolve(bestPart->entry->object));
   if (hit.object) hit.tag = hit.object->tag;
   return hit;
 }

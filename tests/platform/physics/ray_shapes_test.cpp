@@ -1,0 +1,121 @@
+// Rays against a yard of turned and scaled shapes on rolling ground: the world's own ray test
+// (closed forms for boxes, balls and capsules, nearest first) finds what Bullet's general convex
+// test finds, at the same point.
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+#include <random>
+
+#include "platform/physics/colliders.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/scene_fixture.h"
+
+using namespace cd;
+
+namespace {
+
+constexpr const char* kYard = R"({"objects":[
+  {"name":"Ground","components":[{"type":"TerrainCollider","width":40,"length":40,"heights":[
+    [0,0.5,1,0.5,0],[0.5,1.5,2,1,0.5],[0,1,3,1,0],[0.5,0.5,1,2,1],[0,0,0.5,1,0]]}]},
+  {"name":"Crate","position":[10,2,10],"rotation":[20,35,10],"components":[{"type":"BoxCollider","size":[3,2,1.5]}]},
+  {"name":"Wall","position":[25,1.5,12],"rotation":[0,-60,0],"scale":[2,1,1],
+    "components":[{"type":"BoxCollider","size":[4,3,0.4],"center":[0,0.5,0]}]},
+  {"name":"Ball","position":[18,3,25],"components":[{"type":"SphereCollider","radius":1.2,"center":[0,0.5,0]}]},
+  {"name":"Post","position":[30,2,30],"rotation":[0,0,25],"components":[{"type":"CapsuleCollider","radius":0.5,"height":4}]},
+  {"name":"Pipe","position":[8,4.5,28],"rotation":[0,40,0],
+    "components":[{"type":"CapsuleCollider","radius":0.3,"height":5,"direction":0}]},
+  {"name":"Log","position":[32,1,6],"rotation":[10,0,0],
+    "components":[{"type":"CapsuleCollider","radius":0.4,"height":3,"direction":2}]},
+  {"name":"Hut","position":[14,0,18],"components":[{"type":"BoxCollider","size":[2,2,2],"center":[0,1,0]},
+    {"type":"SphereCollider","radius":0.8,"center":[0,2.2,0]},{"type":"Rigidbody","isKinematic":true}]}]})";
+
+struct Rays : cd::testing::SceneFixture {
+  PhysicsWorld& world() { return *engine->system<PhysicsWorld>(); }
+
+  // Bullet's own answer: every shape by its general test.
+  std::optional<RaycastHit> reference(Vec3 from, Vec3 to) {
+    btVector3 a(from.x, from.y, from.z), b(to.x, to.y, to.z);
+    btCollisionWorld::ClosestRayResultCallback cb(a, b);
+    cb.m_collisionFilterGroup = -1;  // as a query: static things too
+    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    world().bulletWorld().rayTest(a, b, cb);
+    if (!cb.hasHit()) return std::nullopt;
+    RaycastHit hit;
+    hit.point = {float(cb.m_hitPointWorld.x()), float(cb.m_hitPointWorld.y()), float(cb.m_hitPointWorld.z())};
+    hit.normal = {float(cb.m_hitNormalWorld.x()), float(cb.m_hitNormalWorld.y()), float(cb.m_hitNormalWorld.z())};
+    return hit;
+  }
+};
+
+TEST_F(Rays, EveryShapeIsHitWhereBulletsGeneralTestHitsIt) {
+  load(kYard);
+  world().sync();
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> across(-2, 42), height(0.2f, 6), spread(-1, 1);
+  // Bullet's convex cast stops within a millimetre of the surface and lets through rays that
+  // only clip an edge; the closed forms land on the surface and catch those. So the two agree
+  // on all but the odd grazing ray.
+  const int rays = 600;
+  int hits = 0, samePoint = 0, sameNormal = 0;
+  for (int i = 0; i < rays; ++i) {
+    Vec3 from{across(random), height(random), across(random)};
+    // Aimed near one of the shapes, so that most rays meet something and many pass close by.
+    Vec3 targets[] = {{10, 2, 10}, {25, 2, 12}, {18, 3.5f, 25}, {30, 2, 30}, {8, 4.5f, 28}, {32, 1, 6}, {14, 1.5f, 18}};
+    Vec3 aim = targets[i % 7] + Vec3{spread(random), spread(random), spread(random)} * 2.0f;
+    Vec3 along = aim - from;
+    float reach = along.length() * 1.5f;
+    auto ours = world().raycast(from, along, reach);
+    auto theirs = reference(from, from + along.normalized() * reach);
+    if (!ours || !theirs) {
+      samePoint += !ours && !theirs;
+      continue;
+    }
+    ++hits;
+    EXPECT_NEAR(ours->distance, Vec3::distance(from, ours->point), 1e-3f);
+    if (Vec3::distance(ours->point, theirs->point) < 1e-2f) {
+      ++samePoint;
+      // Normals differ only where a ray meets an edge or a corner, which has no one normal.
+      sameNormal += Vec3::dot(ours->normal, theirs->normal) > 0.99f;
+    }
+  }
+  EXPECT_GT(hits, rays * 2 / 3);
+  EXPECT_GE(samePoint, rays * 99 / 100);
+  EXPECT_GE(sameNormal, hits * 95 / 100);
+}
+
+// A ray that begins inside a box, a ball or a capsule is left to Bullet, and the nearest of
+// several in a row stops it even when a farther one is tested first.
+TEST_F(Rays, StartsInsideAndRowsOfShapes) {
+  load(kYard);
+  world().sync();
+  // The pipe lies along its own x axis.
+  Vec3 pipe = object("/Pipe").transform.position(), axis = object("/Pipe").transform.right();
+  struct Case {
+    const char* what;
+    Vec3 from, to;
+    bool meets;  // something, whatever Bullet says; from inside, Bullet's answer is the answer
+  };
+  const Case cases[] = {
+      {"inside the crate", {10, 2, 10}, {10, 2, 20}, false},
+      {"inside the ball", {18, 3.5f, 25}, {18, 10, 25}, false},
+      {"inside the post", {30, 2, 30}, {30, 2, 40}, false},
+      {"along the ground under the wall and the crate", {40, 0.8f, 14}, {0, 1.4f, 8}, true},
+      {"down through the hut's roof and box", {14, 8, 18}, {14, -1, 18}, true},
+      {"into one end of the pipe", pipe + axis * 10, pipe, true},
+      {"into its other end", pipe - axis * 10, pipe, true},
+      {"past everything", {-5, 20, -5}, {45, 25, 45}, false},
+  };
+  for (const Case& c : cases) {
+    Vec3 along = c.to - c.from;
+    auto ours = world().raycast(c.from, along, along.length());
+    auto theirs = reference(c.from, c.to);
+    ASSERT_EQ(ours.has_value(), theirs.has_value()) << c.what;
+    EXPECT_TRUE(ours || !c.meets) << c.what;
+    if (ours) {
+      EXPECT_LT(Vec3::distance(ours->point, theirs->point), 5e-3f) << c.what << " on " << ours->object->name;
+    }
+  }
+}
+
+}  // namespace
