@@ -11,6 +11,7 @@
 #include "frontend/gl_program.h"
 #include "frontend/primitive_mesh.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/theme.h"
 #include "platform/services/log.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/ui_system.h"
@@ -23,6 +24,9 @@ namespace {
 // Half the diagonal of each shape at scale 1 (box, sphere, capsule, cylinder, plane), by
 // render_components.h's sizes: the sphere that holds it, for culling.
 constexpr float kBoundingRadius[5] = {0.87f, 0.5f, 1.0f, 1.12f, 7.08f};
+
+// The immediate-mode buttons' colour when no theme names one.
+constexpr Color kGuiButton{0.25f, 0.25f, 0.25f, 0.85f};
 
 // Directional light changes little across a face, so it is worked out at the corners; a software
 // renderer then has almost nothing to do per pixel. Fog stays per pixel: it changes with distance
@@ -432,12 +436,16 @@ void Renderer::drawUi(Engine& engine, int width, int height) {
   const std::vector<UiDrawItem> items = ui->drawList();
   for (const UiDrawItem& item : items)
     if (!item.overGui) drawWidget(item);
+  // They take the theme's colours, like every other button; without a theme, plain grey.
+  const Theme* theme = engine.assets().get<Theme>(Theme::kSharedName);
+  const Color guiButton = theme ? theme->colourOr("guiButton", kGuiButton) : kGuiButton;
+  const Color guiInk = theme ? theme->colourOr("guiText", Color::white()) : Color::white();
   for (const GuiItem& g : ui->guiItems()) {
     if (g.kind == GuiItem::Kind::Button) {
-      quad(g.rect, {0.25f, 0.25f, 0.25f, 0.85f});
-      drawText(g.text, guiText, TextAlignment::MiddleCenter, g.rect, Color::white(), false);
+      quad(g.rect, guiButton);
+      drawText(g.text, guiText, TextAlignment::MiddleCenter, g.rect, guiInk, false);
     } else {
-      drawText(g.text, guiText, TextAlignment::MiddleLeft, g.rect, Color::white(), false);
+      drawText(g.text, guiText, TextAlignment::MiddleLeft, g.rect, guiInk, false);
     }
   }
   for (const UiDrawItem& item : items)

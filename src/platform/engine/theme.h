@@ -45,6 +45,10 @@ class Theme : public AssetBase {
   JsonView fieldsFor(std::string_view style, const TypeInfo& type) const;
   // A palette colour, or null.
   const Color* colour(std::string_view name) const;
+  Color colourOr(std::string_view name, Color fallback) const {
+    const Color* c = colour(name);
+    return c ? *c : fallback;
+  }
 
  private:
   friend std::unique_ptr<Theme> themeFromJson(const nlohmann::json&, const std::string&, std::string&);
