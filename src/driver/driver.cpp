@@ -101,7 +101,10 @@ void Driver::addOwnCommands() {
          return success();
        }},
   };
-  for (const auto& [name, run] : kCommands) addCommand(name, [this, run](const Json& c) { return run(*this, c); });
+  for (const auto& command : kCommands) {
+    Run run = command.second;
+    addCommand(command.first, [this, run](const Json& c) { return run(*this, c); });
+  }
 }
 
 Json Driver::frames(int n) {
