@@ -377,13 +377,11 @@ void Renderer::drawUi(Engine& engine, int width, int height) {
 
   auto drawText = [&](const std::string& s, int pixelSize, TextAlignment alignment, const UiRect& r, Color c,
                       bool wrap, float degrees = 0) {
-    int column = int(alignment) % 3, row = int(alignment) / 3;
+    int column = int(alignment) % 3;
     TextAlign align = column == 0 ? TextAlign::Left : column == 1 ? TextAlign::Center : TextAlign::Right;
     const TextTexture* t = text_.get(s, pixelSize, wrap ? int(std::lround(r.width)) : 0, align);
     if (!t) return;
-    float x = r.x + (r.width - float(t->width)) * 0.5f * float(column);
-    float y = r.y + (r.height - float(t->height)) * 0.5f * float(row);
-    UiRect placed{std::round(x), std::round(y), float(t->width), float(t->height)};
+    UiRect placed = placeText(r, alignment, t->width, t->height);
     if (degrees == 0) quad(placed, c, t->texture);
     else corners(turnedQuad(placed, degrees), false, c, t->texture);
   };
@@ -422,7 +420,7 @@ void Renderer::drawUi(Engine& engine, int width, int height) {
       Color c = text->color;
       c.a *= item.alpha;
       if (c.a <= 0) return;
-      int pixels = int(std::lround(float(text->fontSize) * ui->scaleFactor()));
+      int pixels = labelPixels(text->fontSize, ui->scaleFactor());
       UiRect r = item.rect;
       r.x += item.offset.x;
       r.y += item.offset.y;
@@ -432,7 +430,7 @@ void Renderer::drawUi(Engine& engine, int width, int height) {
 
   // The immediate-mode elements sit above every canvas but the overlays, scaled with the screen
   // as they are.
-  const int guiText = std::max(8, int(std::lround(GuiLayout::kTextSize * ui->gui().scale())));
+  const int guiText = guiLabelPixels(ui->gui().scale());
   const std::vector<UiDrawItem> items = ui->drawList();
   for (const UiDrawItem& item : items)
     if (!item.overGui) drawWidget(item);

@@ -6,20 +6,6 @@ namespace cd::gfx {
 
 TextCache::~TextCache() {
   for (auto& [key, e] : entries_) glDeleteTextures(1, &e.texture);
-  for (auto& [size, f] : fonts_)
-    if (f) TTF_CloseFont(f);
-}
-
-TTF_Font* TextCache::font(int pixelSize) {
-  auto it = fonts_.find(pixelSize);
-  if (it != fonts_.end()) return it->second;
-  if (!TTF_WasInit() && TTF_Init() != 0) {
-    if (error_.empty()) error_ = std::string("cannot start the font renderer: ") + TTF_GetError();
-    return fonts_[pixelSize] = nullptr;
-  }
-  TTF_Font* f = TTF_OpenFont(kFontFile, pixelSize);
-  if (!f && error_.empty()) error_ = std::string("cannot open the font ") + kFontFile + ": " + TTF_GetError();
-  return fonts_[pixelSize] = f;
 }
 
 const TextTexture* TextCache::get(const std::string& text, int pixelSize, int wrapWidth, TextAlign align) {
@@ -30,13 +16,7 @@ const TextTexture* TextCache::get(const std::string& text, int pixelSize, int wr
     it->second.lastUsed = frame_;
     return &it->second;
   }
-  TTF_Font* f = font(pixelSize);
-  if (!f) return nullptr;
-  TTF_SetFontWrappedAlign(f, align == TextAlign::Left     ? TTF_WRAPPED_ALIGN_LEFT
-                             : align == TextAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
-                                                          : TTF_WRAPPED_ALIGN_RIGHT);
-  SDL_Surface* raw = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                    wrapWidth > 0 ? uint32_t(wrapWidth) : 0);
+  SDL_Surface* raw = renderText(fonts_.font(pixelSize), text, wrapWidth, align);
   if (!raw) return nullptr;
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(raw);

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include <SDL_ttf.h>
+#include "frontend/text_metrics.h"
 
 namespace cd::gfx {
 
@@ -16,11 +16,8 @@ struct TextTexture {
   uint64_t lastUsed = 0;
 };
 
-enum class TextAlign { Left, Center, Right };
-
 class TextCache {
  public:
-  static constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   static constexpr uint64_t kKeepFrames = 120;
 
   TextCache() = default;
@@ -35,14 +32,12 @@ class TextCache {
   void endFrame();
   size_t size() const { return entries_.size(); }
   // Says once why text cannot be drawn; empty while all is well.
-  const std::string& error() const { return error_; }
+  const std::string& error() const { return fonts_.error(); }
 
  private:
-  TTF_Font* font(int pixelSize);
   std::map<std::string, TextTexture> entries_;
-  std::map<int, TTF_Font*> fonts_;
+  FontSet fonts_;
   uint64_t frame_ = 0;
-  std::string error_;
 };
 
 }  // namespace cd::gfx

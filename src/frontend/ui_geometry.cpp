@@ -57,4 +57,15 @@ std::vector<UiVertex> radialFan(const UiRect& r, float fraction, float degrees) 
   return out;
 }
 
+int labelPixels(int fontSize, float scale) { return int(std::lround(float(fontSize) * scale)); }
+
+int guiLabelPixels(float scale) { return std::max(8, int(std::lround(GuiLayout::kTextSize * scale))); }
+
+UiRect placeText(const UiRect& r, TextAlignment alignment, int width, int height) {
+  int column = int(alignment) % 3, row = int(alignment) / 3;
+  float x = r.x + (r.width - float(width)) * 0.5f * float(column);
+  float y = r.y + (r.height - float(height)) * 0.5f * float(row);
+  return {std::round(x), std::round(y), float(width), float(height)};
+}
+
 }  // namespace cd::gfx

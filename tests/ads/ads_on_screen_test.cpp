@@ -3,6 +3,7 @@
 // immediate-mode buttons as well as the widgets.
 #include "driver/ads_command.h"
 #include "platform/adsdk/ad_screens.h"
+#include "platform/ui/ui_system.h"
 #include "support/game_session.h"
 
 using cd::Json;
@@ -34,9 +35,13 @@ TEST_F(AdsOnScreen, TheStartUpBannerIsTheStripAlone) {
 }
 
 TEST_F(AdsOnScreen, AVideoOnScreenCoversTheWeatherButtons) {
-  const float rainX = 28, rainY = 32;  // the first button of the weather row, top left
   load(1);
   seconds(1);  // every network has filled
+  // The first button of the weather row, top left.
+  float rainX = 0, rainY = 0;
+  for (const auto& g : engine->system<cd::UiSystem>()->guiItems())
+    if (g.text == "Rain") rainX = g.rect.center().x, rainY = g.rect.center().y;
+  ASSERT_GT(rainY, 0);
   click("/Canvas/Menus/MainMenu/Store");
   seconds(0.6);
   click("/Canvas/Menus/Store/StorePanel/FreeCashTab");

@@ -5,6 +5,7 @@
 #include "platform/adsdk/networks.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_system.h"
 #include "platform/ui/widgets.h"
 
 namespace cd::adsdk {
@@ -110,6 +111,8 @@ void BannerStrip::onUpdate() {
   if (sdk)
     for (const auto& banner : sdk->facebook().banners()) any = any || banner->shown();
   if (strip && strip->activeSelf() != any) strip->setActive(any);
+  // The immediate-mode buttons flow on below the strip rather than over the advertisement.
+  if (auto* ui = UiSystem::current()) ui->reserveTop(any ? kStripHeight : 0);
 }
 
 void BannerStrip::Tap() {
@@ -134,7 +137,8 @@ void presentAdsOnScreen(Engine& engine, double interstitialSeconds, double video
   // immediate-mode buttons and the full-screen ads.
   Object& root = overlayCanvas(engine, "Banner");
   root.getComponent<Canvas>()->sortOrder = Canvas::kOverGuiOrder - 1;
-  Object& strip = widget(engine, root, "Strip", {0, 1}, {1, 1}, {0, -25}, {0, 50});
+  Object& strip = widget(engine, root, "Strip", {0, 1}, {1, 1}, {0, -BannerStrip::kStripHeight / 2},
+                         {0, BannerStrip::kStripHeight});
   strip.addComponent<Image>().color = {0.12f, 0.2f, 0.45f, 1};
   label(engine, strip, "Label", "Ad  -  Tap to find out more", {}, {800, 50}, 24, Color::white());
   auto& tap = strip.addComponent<Button>();

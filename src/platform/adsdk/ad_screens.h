@@ -40,6 +40,7 @@ class AdScreen : public Component {
 // Shows a strip at the top while any banner is shown; a tap on it is the banner's click.
 class BannerStrip : public Component {
  public:
+  static constexpr float kStripHeight = 50;  // reference units
   Ref<Object> strip;
   void onUpdate() override;
   void Tap();

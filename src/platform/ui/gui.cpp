@@ -15,10 +15,10 @@ float characters(std::string_view s) {
 }
 }  // namespace
 
-void GuiLayout::beginFrame(float scale) {
+void GuiLayout::beginFrame(float scale, float top) {
   items_.clear();
   scale_ = scale > 0 ? scale : 1;
-  cursor_ = {};
+  cursor_ = {0, std::max(0.0f, top)};
   horizontalDepth_ = 0;
   rowX_ = rowHeight_ = 0;
 }

@@ -8,7 +8,8 @@
 //     Gui::endHorizontal();
 //   }
 //
-// Layout, in screen pixels (origin top-left, y down): elements flow downwards from (0, 0), or to
+// Layout, in screen pixels (origin top-left, y down): elements flow downwards from the top left
+// (below the strip the screen keeps clear, see UiSystem::reserveTop), or to
 // the right inside beginHorizontal()/endHorizontal(), with a gap of 4 px after each element.
 // space(n) moves the flow on by n px in its own direction. A row ends below its tallest element.
 // Everyone's onGui shares one flow per frame, in the order the engine calls them.
@@ -44,8 +45,8 @@ class GuiLayout {
   static constexpr float kTextSize = 16;
 
   // Starts the frame's layout at this many pixels per reference unit (the canvases' scale
-  // factor); the last frame's elements are dropped.
-  void beginFrame(float scale = 1);
+  // factor), flowing from `top` pixels down the screen; the last frame's elements are dropped.
+  void beginFrame(float scale = 1, float top = 0);
   float scale() const { return scale_; }
   void space(float pixels);
   void beginHorizontal();

@@ -14,6 +14,7 @@
 // The widget hit, or its nearest ancestor with an enabled PointerHandler, takes the press; when
 // nothing up there handles it, the press is swallowed all the same (a panel over a button keeps
 // the button from being clicked).
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -78,7 +79,12 @@ class UiSystem : public EngineSystem {
   const std::vector<GuiItem>& guiItems() const { return gui_.items(); }
 
   void onInput(Engine&) override;
-  void onGui(Engine&) override { gui_.beginFrame(scaleFactor()); }
+  // A strip along the top that the immediate-mode elements stay below, in reference units (the
+  // advertising banner while it shows); 0 for none.
+  void reserveTop(float units) { reservedTop_ = std::max(0.0f, units); }
+  float reservedTop() const { return reservedTop_; }
+
+  void onGui(Engine&) override { gui_.beginFrame(scaleFactor(), reservedTop_ * scaleFactor()); }
   void onEndFrame(Engine&) override { gui_.endFrame(); }
 
  private:
@@ -109,6 +115,7 @@ class UiSystem : public EngineSystem {
   std::vector<Touch> touches_;
   std::vector<Press> presses_;
   GuiLayout gui_;
+  float reservedTop_ = 0;
 };
 
 }  // namespace cd
