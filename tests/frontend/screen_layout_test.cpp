@@ -14,6 +14,7 @@
 #include "platform/engine/engine.h"
 #include "platform/services/log.h"
 #include "platform/ui/ui_system.h"
+#include "platform/ui/ui_fixture.h"
 #include "support/layout_check.h"
 
 using cd::Json;
@@ -21,18 +22,7 @@ using cd::Json;
 namespace {
 
 // Faults being fixed, as "screen at WxH: fault". Empty: every screen passes at every size.
-const std::set<std::string> kKnownFaults = {
-    // The controls page lets the pause panel show through.
-    "pause: controls at 1280x720: texts overlap: /Canvas/LevelPause/SensCaption \"AIM SENSITIVITY\" and /Canvas/TutorialPanel/Body \"Left stick: move Swipe the right side...\"",
-    "pause: controls at 1280x720: texts overlap: /Canvas/LevelPause/SensValue \"3.0\" and /Canvas/TutorialPanel/Body \"Left stick: move Swipe the right side...\"",
-    "pause: controls at 1280x720: texts overlap: /Canvas/LevelPause/Title \"PAUSED\" and /Canvas/TutorialPanel/Title \"CONTROLS\"",
-    "pause: controls at 1920x1080: texts overlap: /Canvas/LevelPause/SensCaption \"AIM SENSITIVITY\" and /Canvas/TutorialPanel/Body \"Left stick: move Swipe the right side...\"",
-    "pause: controls at 1920x1080: texts overlap: /Canvas/LevelPause/SensValue \"3.0\" and /Canvas/TutorialPanel/Body \"Left stick: move Swipe the right side...\"",
-    "pause: controls at 1920x1080: texts overlap: /Canvas/LevelPause/Title \"PAUSED\" and /Canvas/TutorialPanel/Title \"CONTROLS\"",
-    "pause: controls at 800x480: texts overlap: /Canvas/LevelPause/SensCaption \"AIM SENSITIVITY\" and /Canvas/TutorialPanel/Body \"Left stick: move Swipe the right side...\"",
-    "pause: controls at 800x480: texts overlap: /Canvas/LevelPause/SensValue \"3.0\" and /Canvas/TutorialPanel/Body \"Left stick: move Swipe the right side...\"",
-    "pause: controls at 800x480: texts overlap: /Canvas/LevelPause/Title \"PAUSED\" and /Canvas/TutorialPanel/Title \"CONTROLS\"",
-};
+const std::set<std::string> kKnownFaults = {};
 
 Json screensFile() {
   std::ifstream in(COMMANDO_SCREENS_FILE);
@@ -79,6 +69,84 @@ TEST(ScreenLayout, EveryScreenAtEverySizeShowsNothingAPlayerWouldSeeWrong) {
   }
   cd::Log::setEcho(true);
   EXPECT_EQ(screens, expected) << "every journey reached all its screens";
+}
+
+// What the check finds on small screens built for the purpose, one fault each, and nothing where
+// a panel or the edge of the screen is no trouble to the player.
+struct LayoutCheck : cd::uitest::UiFixture {
+  static Json label(const std::string& name, float x, float y, float w, float h, const std::string& text,
+                    int fontSize = 24) {
+    return cd::uitest::box(name, x, y, w, h,
+                           Json::array({Json{{"type", "Text"}, {"text", text}, {"fontSize", fontSize},
+                                             {"alignment", "MiddleCenter"}}}));
+  }
+  static Json panel(const std::string& name, float alpha) {
+    return Json{{"name", name},
+                {"components", Json::array({Json{{"type", "RectTransform"}, {"anchorMin", {0, 0}},
+                                                 {"anchorMax", {1, 1}}, {"sizeDelta", {0, 0}}},
+                                            Json{{"type", "Image"}, {"color", {0, 0, 0, alpha}}}})}};
+  }
+  cd::gfx::TextMetrics metrics;
+};
+
+TEST_F(LayoutCheck, FindsWhatAPlayerWouldSeeWrongAndOnlyThat) {
+  const Json overlapping = Json::array({label("A", 0, 0, 300, 40, "Choose a level"), label("B", 0, 10, 300, 40, "Mission")});
+  struct Case {
+    const char* what;
+    Json widgets;
+    std::vector<std::string> faults;
+  } cases[] = {
+      {"two labels on one spot", overlapping,
+       {"texts overlap: /Canvas/A \"Choose a level\" and /Canvas/B \"Mission\""}},
+      {"an opaque panel between them", Json::array({overlapping[0], panel("Panel", 1), overlapping[1]}), {}},
+      {"a see-through panel between them", Json::array({overlapping[0], panel("Panel", 0.5f), overlapping[1]}),
+       {"texts overlap: /Canvas/A \"Choose a level\" and /Canvas/B \"Mission\""}},
+      {"labels side by side", Json::array({label("A", -200, 0, 300, 40, "Left"), label("B", 200, 0, 300, 40, "Right")}), {}},
+      {"a text wrapped taller than its box",
+       Json::array({label("Long", 0, 0, 200, 40, "Drop into the valley and clear the zone")}),
+       {"text overflows its rectangle: /Canvas/Long \"Drop into the valley and clear the zone\" needs 200x"}},
+      {"a word wider than its box", Json::array({label("Word", 0, 0, 60, 40, "PARACHUTE")}),
+       {"text overflows its rectangle: /Canvas/Word \"PARACHUTE\" needs "}},
+      {"a button past the right edge", Json::array({cd::uitest::box("Map", 600, 0, 140, 50, cd::uitest::button("map"))}),
+       {"widget off screen: /Canvas/Map"}},
+      {"a button inside the edge", Json::array({cd::uitest::box("Map", 560, 0, 140, 50, cd::uitest::button("map"))}), {}},
+      {"a button hidden under an opaque panel",
+       Json::array({cd::uitest::box("Map", 600, 0, 140, 50, cd::uitest::button("map")), panel("Panel", 1)}), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    load(cd::uitest::scene(Json::array({cd::uitest::canvas("Canvas", 0, c.widgets)})));
+    std::vector<std::string> found = cdtest::layoutFaults(*engine, metrics);
+    ASSERT_EQ(found.size(), c.faults.size()) << (found.empty() ? "" : found.front());
+    for (size_t i = 0; i < found.size(); ++i) EXPECT_EQ(found[i].rfind(c.faults[i], 0), 0u) << found[i];
+  }
+}
+
+// The banner strip covers the top of the screen while it shows: a title or a button there is
+// under it, one just below it is clear, and nothing is under it once it has gone.
+TEST_F(LayoutCheck, NothingUnderTheBannerStripWhileItShows) {
+  Json banner = Json{{"name", "Banner"},
+                     {"components", Json::array({Json{{"type", "Canvas"}, {"sortOrder", 9999}},
+                                                 Json{{"type", "BannerStrip"}, {"strip", "/Banner/Strip"}}})},
+                     {"children", Json::array({Json{{"name", "Strip"},
+                                                    {"components", Json::array({Json{{"type", "RectTransform"},
+                                                                                     {"anchorMin", {0, 1}},
+                                                                                     {"anchorMax", {1, 1}},
+                                                                                     {"anchoredPosition", {0, -25}},
+                                                                                     {"sizeDelta", {0, 50}}},
+                                                                                Json{{"type", "Image"}}})}}})}};
+  load(cd::uitest::scene(Json::array(
+      {cd::uitest::canvas("Canvas", 0,
+                          Json::array({label("Title", 0, 320, 600, 50, "Mission map"),
+                                       cd::uitest::box("Map", 500, 330, 140, 50, cd::uitest::button("map")),
+                                       label("Below", 0, 280, 600, 50, "Choose a level")})),
+       banner})));
+  // No banner has been shown, so the strip is away.
+  EXPECT_EQ(cdtest::layoutFaults(*engine, metrics), std::vector<std::string>{});
+  at("/Banner/Strip").setActive(true);
+  EXPECT_EQ(cdtest::layoutFaults(*engine, metrics),
+            (std::vector<std::string>{"text under the banner strip: /Canvas/Title \"Mission map\"",
+                                      "widget under the banner strip: /Canvas/Map"}));
 }
 
 }  // namespace

@@ -159,7 +159,9 @@ std::vector<std::string> layoutFaults(cd::Engine& engine, cd::gfx::TextMetrics& 
   // Whether something drawn after `after` covers this rectangle: an opaque panel, a shading one,
   // or for the pointer any widget that takes it.
   enum class By { Sight, Shade, Pointer };
-  auto hidden = [&](const UiRect& r, size_t after, By by = By::Sight) {
+  // What lies past the screen's edge is hidden anyway.
+  auto hidden = [&](const UiRect& whole, size_t after, By by = By::Sight) {
+    const UiRect r = intersection(whole, screen);
     for (size_t j = after + 1; j < drawn.size(); ++j) {
       const Drawn& d = drawn[j];
       bool over = by == By::Sight ? d.opaque : by == By::Shade ? d.dims : d.takesPointer;
