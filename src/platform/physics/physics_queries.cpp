@@ -185,6 +185,87 @@ struct GatherAlongRay : btBroadphaseRayCallback {
   }
 };
 
+// A capsule swept over a height field. Bullet hands the sweep every triangle of the grid cells
+// round its box, a cell more on each side, and runs a convex cast against each; most of those
+// lie wholly outside the box the capsule moves through and cannot be touched, so they are
+// passed over before the cast.
+struct TerrainSweep : btTriangleConvexcastCallback {
+  TerrainSweep(const btConvexShape* shape, const btTransform& from, const btTransform& to, const btCollisionObject* terrain,
+               btCollisionWorld::ConvexResultCallback& result)
+      : btTriangleConvexcastCallback(shape, from, to, terrain->getWorldTransform(), terrain->getCollisionShape()->getMargin()),
+        terrain(terrain),
+        result(result) {
+    m_hitFraction = result.m_closestHitFraction;
+    m_allowedPenetration = 0;
+    // The box the capsule moves through, in the height field's own space.
+    btTransform toLocal = terrain->getWorldTransform().inverse();
+    btVector3 a = toLocal * from.getOrigin(), b = toLocal * to.getOrigin();
+    btVector3 shapeMin, shapeMax;
+    shape->getAabb(btTransform(toLocal.getBasis() * to.getBasis()), shapeMin, shapeMax);
+    boxMin = a;
+    boxMin.setMin(b);
+    boxMax = a;
+    boxMax.setMax(b);
+    boxMin += shapeMin;
+    boxMax += shapeMax;
+  }
+  const btCollisionObject* terrain;
+  btCollisionWorld::ConvexResultCallback& result;
+  btVector3 boxMin, boxMax;
+
+  void run() {
+    static_cast<const btConcaveShape*>(terrain->getCollisionShape())->processAllTriangles(this, boxMin, boxMax);
+  }
+  void processTriangle(btVector3* triangle, int partId, int triangleIndex) override {
+    btScalar slack = m_triangleCollisionMargin + btScalar(1e-3);
+    for (int axis = 0; axis < 3; ++axis) {
+      btScalar lo = std::min({triangle[0][axis], triangle[1][axis], triangle[2][axis]});
+      btScalar hi = std::max({triangle[0][axis], triangle[1][axis], triangle[2][axis]});
+      if (lo > boxMax[axis] + slack || hi < boxMin[axis] - slack) return;
+    }
+    btTriangleConvexcastCallback::processTriangle(triangle, partId, triangleIndex);
+  }
+  btScalar reportHit(const btVector3& normal, const btVector3& point, btScalar fraction, int partId,
+                     int triangleIndex) override {
+    if (fraction > result.m_closestHitFraction) return fraction;
+    btCollisionWorld::LocalShapeInfo info;
+    info.m_shapePart = partId;
+    info.m_triangleIndex = triangleIndex;
+    btCollisionWorld::LocalConvexResult r(terrain, &info, normal, point, fraction);
+    return result.addSingleResult(r, true);
+  }
+};
+
+// What a swept capsule may meet, found as Bullet's own sweep finds it (the capsule's box carried
+// along the line between the two centres), each tested as it is found.
+struct SweepAlong : btBroadphaseRayCallback {
+  SweepAlong(const btConvexShape& shape, const btTransform& from, const btTransform& to, SweepCallback& result)
+      : shape(shape), from(from), to(to), result(result) {
+    btVector3 unit = (to.getOrigin() - from.getOrigin()).normalized();
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = unit[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / unit[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0 ? 1u : 0u;
+    }
+    m_lambda_max = unit.dot(to.getOrigin() - from.getOrigin());
+  }
+  const btConvexShape& shape;
+  btTransform from, to;
+  SweepCallback& result;
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (result.m_closestHitFraction == btScalar(0)) return false;
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!result.needsCollision(object->getBroadphaseHandle())) return true;
+    if (object->getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE) {
+      TerrainSweep(&shape, from, to, object, result).run();
+    } else {
+      btCollisionWorld::objectQuerySingle(&shape, from, to, object, object->getCollisionShape(), object->getWorldTransform(),
+                                          result, 0);
+    }
+    return true;
+  }
+};
+
 }  // namespace
 
 std::optional<SweepHit> PhysicsWorld::sweepCapsule(CapsuleShape capsule, Vec3 from, Vec3 to, QueryFilter filter) {
@@ -194,7 +275,11 @@ std::optional<SweepHit> PhysicsWorld::sweepCapsule(CapsuleShape capsule, Vec3 fr
   btCapsuleShape shape(capsule.radius, cylinder);
   btTransform a(btQuaternion::getIdentity(), toBt(from)), b(btQuaternion::getIdentity(), toBt(to));
   SweepCallback cb(a.getOrigin(), b.getOrigin(), filter);
-  impl_->world.convexSweepTest(&shape, a, b, cb, 0);
+  // The capsule is upright and does not turn, so its own box is all the sweep's box needs.
+  btVector3 boxMin, boxMax;
+  shape.getAabb(btTransform::getIdentity(), boxMin, boxMax);
+  SweepAlong along(shape, a, b, cb);
+  impl_->broadphase.rayTest(a.getOrigin(), b.getOrigin(), along, boxMin, boxMax);
   if (!cb.hasHit()) return std::nullopt;
   auto* part = static_cast<const Part*>(cb.m_hitCollisionObject->getUserPointer());
   SweepHit hit;

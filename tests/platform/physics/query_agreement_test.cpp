@@ -1,6 +1,6 @@
-// Rays against a yard of turned and scaled shapes on rolling ground: the world's own ray test
-// (closed forms for boxes, balls and capsules, nearest first) finds what Bullet's general convex
-// test finds, at the same point.
+// Rays and capsule sweeps in a yard of turned and scaled shapes on rolling ground: the world's
+// own query paths (closed forms for boxes, balls and capsules, nearest first; terrain triangles
+// outside a sweep's box passed over) find what Bullet's general tests find, at the same point.
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -116,6 +116,36 @@ TEST_F(Rays, StartsInsideAndRowsOfShapes) {
       EXPECT_LT(Vec3::distance(ours->point, theirs->point), 5e-3f) << c.what << " on " << ours->object->name;
     }
   }
+}
+
+// Sweeps of the player's capsule in every direction, over the rolling ground and into the
+// shapes: the same first touch, fraction and point as Bullet's own sweep.
+TEST_F(Rays, CapsuleSweepsTouchWhatBulletsSweepTouches) {
+  load(kYard);
+  world().sync();
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> across(1, 39), height(1, 5), step(-3, 3);
+  CapsuleShape body{0.4f, 1.8f};
+  btCapsuleShape shape(body.radius, body.height - 2 * body.radius);
+  int hits = 0;
+  for (int i = 0; i < 400; ++i) {
+    Vec3 from{across(random), height(random), across(random)};
+    // Every fourth straight down, as a walker's feet come down on the ground.
+    Vec3 to = i % 4 ? from + Vec3{step(random), step(random), step(random)} : from - Vec3{0, 4, 0};
+    btTransform a(btQuaternion::getIdentity(), btVector3(from.x, from.y, from.z));
+    btTransform b(btQuaternion::getIdentity(), btVector3(to.x, to.y, to.z));
+    btCollisionWorld::ClosestConvexResultCallback theirs(a.getOrigin(), b.getOrigin());
+    theirs.m_collisionFilterGroup = -1;
+    world().bulletWorld().convexSweepTest(&shape, a, b, theirs, 0);
+    auto ours = world().sweepCapsule(body, from, to);
+    ASSERT_EQ(ours.has_value(), theirs.hasHit()) << "sweep " << i;
+    if (!ours) continue;
+    ++hits;
+    EXPECT_FLOAT_EQ(ours->fraction, float(theirs.m_closestHitFraction)) << "sweep " << i;
+    btVector3 p = theirs.m_hitPointWorld;
+    EXPECT_LT(Vec3::distance(ours->point, {float(p.x()), float(p.y()), float(p.z())}), 1e-4f) << "sweep " << i;
+  }
+  EXPECT_GT(hits, 100);
 }
 
 }  // namespace
