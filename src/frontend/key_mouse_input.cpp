@@ -6,6 +6,7 @@
 #include "platform/touch/touch_joystick.h"
 #include "platform/touch/touch_pad.h"
 #include "platform/ui/key_shortcut.h"
+#include "platform/ui/ui_system.h"
 
 namespace cd {
 
@@ -35,6 +36,7 @@ bool KeyMouseInput::handle(const SDL_Event& e, Engine& engine) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       bool down = e.type == SDL_KEYDOWN;
+      if (down) useDesktop(engine);
       if (setMove(e.key.keysym.sym, down)) return true;
       if (down && e.key.repeat) return true;
       auto* keys = engine.system<KeyShortcuts>();
@@ -53,6 +55,7 @@ bool KeyMouseInput::handle(const SDL_Event& e, Engine& engine) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (e.button.button != SDL_BUTTON_RIGHT || e.button.which == SDL_TOUCH_MOUSEID) return false;
+      if (e.type == SDL_MOUSEBUTTONDOWN) useDesktop(engine);
       setLooking(e.type == SDL_MOUSEBUTTONDOWN);
       return true;
     case SDL_MOUSEMOTION:
@@ -67,6 +70,10 @@ bool KeyMouseInput::handle(const SDL_Event& e, Engine& engine) {
     default:
       return false;
   }
+}
+
+void KeyMouseInput::useDesktop(Engine& engine) {
+  if (auto* ui = engine.system<UiSystem>()) ui->setInputInUse(InputKind::MouseAndKeyboard);
 }
 
 void KeyMouseInput::apply(Engine& engine) {

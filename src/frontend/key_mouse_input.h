@@ -31,6 +31,8 @@ class KeyMouseInput {
 
  private:
   enum Move { Left, Right, Up, Down };
+  // A key or the look button says the player is at a desktop; the controls pages follow.
+  static void useDesktop(Engine& engine);
   bool setMove(SDL_Keycode key, bool down);
   void setLooking(bool on);
 

@@ -419,6 +419,9 @@ void Renderer::drawUi(Engine& engine, int width, int height) {
     } else if (auto* text = dynamic_cast<Text*>(item.graphic)) {
       Color c = text->color;
       c.a *= item.alpha;
+      // The label of a button that cannot be pressed fades with the button.
+      if (auto* button = item.object->getComponentInParent<Button>(); button && button->enabled() && !button->isInteractable())
+        c.a *= button->disabledColor.a;
       if (c.a <= 0) return;
       int pixels = labelPixels(text->fontSize, ui->scaleFactor());
       UiRect r = item.rect;

@@ -138,6 +138,8 @@ int WindowRun::open() {
     return 1;
   }
   ui_ = engine_.system<UiSystem>();
+  // A desktop without a touch screen is played with the mouse and the keyboard from the start.
+  if (ui_ && SDL_GetNumTouchDevices() == 0) ui_->setInputInUse(InputKind::MouseAndKeyboard);
   start_ = last_ = nextFrame_ = Clock::now();
   hint_ = options_.controlsHint && !engine_.store().hasKey(kControlsHintKey);
   if (hint_) engine_.store().setInt(kControlsHintKey, 1);

@@ -69,21 +69,34 @@ void WindowServices::openUrl(const std::string& url) {
   // The link is one argument of its own: whatever it holds, nothing reads it as a command.
   if (!spawnProgram({opener, url}, pid, error)) {
     Log::warning("The link " + url + " cannot be opened: " + error);
+    copy(url, kLinkCopiedNote, "Cannot open " + url);
     return;
   }
-  children_.push_back(pid);
+  children_.push_back({pid, url});
 }
 
 void WindowServices::reap() {
-  std::erase_if(children_, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+  std::erase_if(children_, [this](const Opener& child) {
+    int status = 0;
+    pid_t done = waitpid(child.pid, &status, WNOHANG);
+    if (done == 0) return false;
+    // xdg-open says with its exit status when no browser took the link.
+    if (done == child.pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+      Log::warning("The link " + child.url + " did not open: " + opener + " gave up");
+      copy(child.url, kLinkCopiedNote, "Cannot open " + child.url);
+    }
+    return true;
+  });
 }
 
-void WindowServices::share(const std::string& text) {
+void WindowServices::share(const std::string& text) { copy(text, kCopiedNote, "Could not copy to the clipboard"); }
+
+void WindowServices::copy(const std::string& text, const std::string& copied, const std::string& failed) {
   if (SDL_SetClipboardText(text.c_str()) != 0) {
     Log::warning(std::string("The text cannot be put on the clipboard: ") + SDL_GetError());
-    note_ = "Could not copy to the clipboard";
+    note_ = failed;
   } else {
-    note_ = "Copied to clipboard";
+    note_ = copied;
   }
   noteUntil_ = now_() + kNoteSeconds;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The device services in a window. A vibration shakes the picture for a moment, links open in
 // the desktop's browser through xdg-open, and shared text goes to the clipboard with a short note
-// on screen saying so. Plugged into the engine's Services while it lives.
+// on screen saying so. A link the desktop cannot open (no opener, or one that gives up) goes to
+// the clipboard the same way, so the player can still paste it into a browser. Plugged into the
+// engine's Services while it lives.
 #include <sys/types.h>
 
 #include <functional>
@@ -40,16 +42,25 @@ class WindowServices {
   void reap();
   size_t openersRunning() const { return children_.size(); }
 
+  static constexpr const char* kCopiedNote = "Copied to clipboard";
+  static constexpr const char* kLinkCopiedNote = "Cannot open the link: copied to clipboard";
+
  private:
   void vibrate();
   void openUrl(const std::string& url);
   void share(const std::string& text);
+  // Puts the text on the clipboard and shows `copied`, or says it could not.
+  void copy(const std::string& text, const std::string& copied, const std::string& failed);
 
   Services& services_;
   std::function<double()> now_;
   double shakeStart_ = -1, noteUntil_ = -1;
   std::string note_;
-  std::vector<pid_t> children_;
+  struct Opener {
+    pid_t pid;
+    std::string url;
+  };
+  std::vector<Opener> children_;
 };
 
 }  // namespace cd

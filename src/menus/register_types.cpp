@@ -5,6 +5,7 @@
 #include "menus/cut_scene/helicopter_wings_rotation.h"
 #include "menus/cut_scene/removeable_script.h"
 #include "menus/cut_scene/screen_fade.h"
+#include "menus/controls_page.h"
 #include "menus/level_selection.h"
 #include "menus/loading_screens.h"
 #include "menus/menu_links.h"
@@ -24,6 +25,7 @@ void registerMenuTypes() {
   cd::registerComponent<SettingsPopUp>("SettingsPopUp");
   cd::registerComponent<SoundController>("SoundController");
   cd::registerComponent<UIManager>("UIManager");
+  cd::registerComponent<ControlsPage>("ControlsPage");
   // cut_scene/
   cd::registerComponent<AnimatedCam>("AnimatedCam");
   cd::registerComponent<CutSceneController>("CutSceneController");

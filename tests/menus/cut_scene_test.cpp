@@ -218,6 +218,22 @@ TEST_F(CutSceneTest, FirstLevelTouchDownShowsThePanelThatLeadsOn) {
   EXPECT_EQ(trace()["scenes"].back(), (Json{{"index", 4}, {"name", "Loading 1"}}));
 }
 
+// The first level's touch-down panel tells a player with a finger on the screen about the stick,
+// and one at a desktop about the keys and the mouse.
+TEST_F(CutSceneTest, TheTouchDownPanelDescribesTheControlsOfTheInputInUse) {
+  play(0);
+  waitForJump();
+  fingerTap(kCanvas + "JumpButton");
+  ok({{"do", "until"}, {"path", "/Canvas/TouchDownPanel.active"}, {"equals", true}, {"timeout", 40}});
+  EXPECT_TRUE(active(kCanvas + "TouchDownPanel/Message"));
+  EXPECT_FALSE(active(kCanvas + "TouchDownPanel/KeysMessage"));
+  key("W");
+  EXPECT_FALSE(active(kCanvas + "TouchDownPanel/Message"));
+  EXPECT_TRUE(active(kCanvas + "TouchDownPanel/KeysMessage"));
+  click(kCanvas + "TouchDownPanel/ContinueButton");
+  EXPECT_EQ(trace()["scenes"].back(), (Json{{"index", 4}, {"name", "Loading 1"}}));
+}
+
 TEST_F(CutSceneTest, EveryLaterLevelDropsFromItsOwnPoseAndLandsIntoTheLoadingScreen) {
   play(1, 1);
   int levels = int(get("GameData.Missions[0].Levels").size());

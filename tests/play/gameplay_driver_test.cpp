@@ -63,6 +63,30 @@ TEST_F(LevelByDriver, PauseResumeThenWinAndContinueToLevelSelection) {
   ok({{"do", "until"}, {"path", "UIManager.currentMenu"}, {"equals", "LevelSelection"}, {"timeout", 8}});
 }
 
+// The pause menu's CONTROLS page explains the controls of whatever the player used last: the
+// mouse that opened it, a finger on the screen, a key; and it is right from the frame it opens.
+TEST_F(LevelByDriver, TheControlsPageShowsTheControlsOfTheInputInUse) {
+  auto page = [&] {
+    bool touch = get("/Canvas/TutorialPanel/Body.activeInHierarchy").get<bool>();
+    bool keys = get("/Canvas/TutorialPanel/KeysBody.activeInHierarchy").get<bool>();
+    EXPECT_NE(touch, keys) << "one page at a time";
+    return keys ? "mouse and keyboard" : "touch";
+  };
+  startLevel(1);
+  click("/Canvas/LevelObjective/Start");
+  click("/Canvas/HUD/PauseBtn");
+  click("/Canvas/LevelPause/Help");
+  EXPECT_EQ(page(), std::string("mouse and keyboard"));
+  fingerTap("/Canvas/TutorialPanel/Title");
+  EXPECT_EQ(page(), std::string("touch"));
+  key("F12");  // any key, whether or not a control takes it
+  EXPECT_EQ(page(), std::string("mouse and keyboard"));
+
+  click("/Canvas/TutorialPanel/Close");
+  fingerTap("/Canvas/LevelPause/Help", 2);
+  EXPECT_EQ(page(), std::string("touch"));
+}
+
 TEST_F(LevelByDriver, ALevelRewardStopsCashAtTheLargestAmount) {
   store("TotalCash", 2147483600);
   startLevel(0);

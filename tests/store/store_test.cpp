@@ -1,5 +1,7 @@
 // The weapon store and the video buttons of the main menu, driven as a player would: open the
 // store, press buy and video buttons, watch the networks' videos.
+#include <algorithm>
+
 #include "driver/ads_command.h"
 #include "platform/adsdk/networks.h"
 #include "support/game_session.h"
@@ -112,17 +114,18 @@ TEST_F(StoreTest, EveryItemGrantsItsWeaponAndHidesItsOffer) {
     int position;     // -1: no button list entry
     const char* tag;  // the offer hidden instead
   };
+  // The pack comes last: it makes every weapon the player's, and what is owned is not offered again.
   const Case cases[] = {
       {"AK47", "AK47", 1, nullptr},           {"M4Rifle", "M4Rifle", 2, nullptr},
       {"SniperRifle", "SniperRifle", 4, nullptr}, {"Grenades", "Grenades", -1, "gun6"},
-      {"AllWeapons", "UnlockAllGuns", -1, "gun7"}, {"Shotgun", "Shotgun", 3, nullptr},
+      {"Shotgun", "Shotgun", 3, nullptr},     {"AllWeapons", "UnlockAllGuns", -1, "gun7"},
   };
   store("TotalCash", 100000);
   openStore();
   int expected = 100000;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
-    EXPECT_FALSE(active(kPanel + "/LetsGo"));  // only the shotgun brings it
+    EXPECT_EQ(active(kPanel + "/LetsGo"), stored("Shotgun") == 1);  // only the shotgun brings it
     int price = std::stoi(get(kGuns + "/" + std::string(c.row) + "/Offer/Price:Text.text").get<std::string>());
     buy(c.row);
     expected -= price;
@@ -164,6 +167,98 @@ TEST_F(StoreTest, ReopeningHidesWhatWasBoughtAndWhatWasAskedForByVideo) {
     EXPECT_EQ(get("StoreUIManager.BuyBtns[" + std::to_string(i) + "].active"), i != 0 && i != 1) << i;
     EXPECT_EQ(get("StoreUIManager.RewardedBtns[" + std::to_string(i) + "].active"), i > 2) << i;
   }
+}
+
+// An owned item's row shows its owned mark and nothing that would sell it again: no price, no buy
+// or video button. The others show their price and buttons.
+TEST_F(StoreTest, RowsSayWhatIsOwnedFromTheFirstFrameOfEveryStart) {
+  const char* const rows[] = {"MP5", "AK47", "M4Rifle", "Shotgun", "SniperRifle", "Grenades", "AllWeapons"};
+  struct Case {
+    const char* stored;  // a key at 1 before the menu starts, or none
+    std::vector<const char*> owned;
+  };
+  const Case cases[] = {
+      {nullptr, {"MP5"}},  // a fresh install: the MP5 comes with the game
+      {"AK47", {"MP5", "AK47"}},
+      {"Grenades", {"MP5", "Grenades"}},
+      // Every weapon comes with the pack; the grenades are sold on their own.
+      {"UnlockAllGuns", {"MP5", "AK47", "M4Rifle", "Shotgun", "SniperRifle", "AllWeapons"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored ? c.stored : "fresh");
+    for (const char* key : {"AK47", "Grenades", "UnlockAllGuns"}) store(key, c.stored && std::string(c.stored) == key);
+    load(1);
+    for (const char* row : rows) {
+      const bool owned = std::any_of(c.owned.begin(), c.owned.end(), [&](const char* r) { return std::string(r) == row; });
+      const std::string at = kGuns + "/" + row;
+      EXPECT_EQ(active(at + "/Owned"), owned) << row;
+      EXPECT_EQ(active(at + "/Offer"), !owned) << row;
+      if (row != std::string("Grenades") && row != std::string("AllWeapons")) {
+        EXPECT_EQ(active(at + "/Video"), !owned) << row;
+      }
+    }
+  }
+}
+
+TEST_F(StoreTest, ABoughtOrWatchedWeaponTurnsOwnedAtOnceAndStaysOwnedAfterARestart) {
+  store("TotalCash", 400);
+  openStore();
+  EXPECT_EQ(get(kGuns + "/AK47/Offer/Price:Text.text"), "400");
+  buy("AK47");
+  frames(1);
+  EXPECT_TRUE(active(kGuns + "/AK47/Owned"));
+  EXPECT_FALSE(active(kGuns + "/AK47/Offer")) << "no price for a weapon already bought";
+  seconds(1);  // the network loads its next video
+  video("M4Rifle");
+  frames(3);
+  EXPECT_EQ(stored("M4Rifle"), 1);
+  EXPECT_TRUE(active(kGuns + "/M4Rifle/Owned")) << "a watched video leaves more than an empty row";
+  load(1);  // the next start
+  for (const char* row : {"MP5", "AK47", "M4Rifle"}) {
+    EXPECT_TRUE(active(kGuns + "/" + std::string(row) + "/Owned")) << row;
+    EXPECT_FALSE(active(kGuns + "/" + std::string(row) + "/Offer")) << row;
+  }
+  EXPECT_TRUE(active(kGuns + "/Shotgun/Offer/Buy"));
+  EXPECT_EQ(cash(), 0);
+}
+
+TEST_F(StoreTest, TheTabOfTheOpenSubmenuIsLitAndMarked) {
+  auto lit = [&](const char* tab) {
+    const std::string at = kPanel + "/" + tab;
+    bool marked = active(at + "/OpenMark");
+    EXPECT_EQ(get(at + ":Image.color") == get(at + ":SubmenuTab.openColor"), marked) << tab;
+    return marked;
+  };
+  openStore();
+  EXPECT_TRUE(lit("WeaponsTab"));
+  EXPECT_FALSE(lit("FreeCashTab"));
+  click(kPanel + "/FreeCashTab");
+  EXPECT_FALSE(lit("WeaponsTab"));
+  EXPECT_TRUE(lit("FreeCashTab")) << "lit while it fades in, not only once it is opaque";
+  seconds(0.3);
+  ok({{"do", "call"}, {"path", "StoreUIManager.OpenSubmenu"}, {"args", {"Nowhere"}}});
+  frames(1);
+  EXPECT_FALSE(lit("WeaponsTab"));
+  EXPECT_FALSE(lit("FreeCashTab")) << "every submenu is closed";
+  click(kStore + "/Back");
+  EXPECT_TRUE(lit("WeaponsTab"));
+}
+
+// Nothing stands behind the daily task yet: its button is greyed and no press reaches it, while
+// the video button above it takes the pointer as ever.
+TEST_F(StoreTest, TheDailyTaskButtonIsInactive) {
+  openStore();
+  click(kPanel + "/FreeCashTab");
+  seconds(0.3);
+  auto* ui = engine->system<cd::UiSystem>();
+  auto handlerAtMiddle = [&](const std::string& path) {
+    cd::UiRect r = ui->screenRect(*engine->findByPath(path));
+    return ui->handlerAt(r.x + r.width / 2, r.y + r.height / 2);
+  };
+  const std::string watch = kPanel + "/FreeCash/VideoTasks/WatchVideo";
+  EXPECT_EQ(get(watch + ":Button.interactable"), false);
+  EXPECT_EQ(handlerAtMiddle(watch), nullptr);
+  EXPECT_EQ(handlerAtMiddle(kPanel + "/FreeCash/CashVideo"), engine->findByPath(kPanel + "/FreeCash/CashVideo"));
 }
 
 TEST_F(StoreTest, SubmenusOpenByNameAndBackStepsToTheGunList) {

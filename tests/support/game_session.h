@@ -9,6 +9,7 @@
 #include "driver/driver.h"
 #include "platform/services/log.h"
 #include "platform/ui/key_shortcut.h"
+#include "platform/ui/ui_system.h"
 
 namespace cdtest {
 
@@ -48,6 +49,14 @@ class GameSession : public ::testing::Test {
   cd::Json stored(const std::string& key) { return ok({{"do", "store"}, {"get", key}}); }
   void store(const std::string& key, int value) { ok({{"do", "store"}, {"set", key}, {"int", value}}); }
   void load(const cd::Json& scene) { ok({{"do", "load"}, {"scene", scene}}); }
+  // A finger (pointer 1 and up; 0 is the mouse) down and up on the middle of a widget, a frame each.
+  void fingerTap(const std::string& path, int finger = 1) {
+    cd::Object* o = engine->findByPath(path);
+    ASSERT_NE(o, nullptr) << path;
+    cd::UiRect r = engine->system<cd::UiSystem>()->screenRect(*o);
+    for (const char* phase : {"down", "up"})
+      ok({{"do", "pointer"}, {"phase", phase}, {"x", r.x + r.width / 2}, {"y", r.y + r.height / 2}, {"id", finger}});
+  }
   // A key pressed and let go, as the window reports it.
   void key(const std::string& name) {
     auto* keys = engine->system<cd::KeyShortcuts>();

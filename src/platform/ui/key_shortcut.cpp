@@ -67,6 +67,7 @@ void KeyShortcuts::onInput(Engine&) {
 void KeyShortcuts::down(const std::string& key) {
   // A key that is still down (auto-repeat, or a press we never saw lifted) presses nothing new.
   if (held(key)) return;
+  if (auto* ui = engine_.system<UiSystem>()) ui->setInputInUse(InputKind::MouseAndKeyboard);
   Object* target = targetOf(key);
   held_.push_back({key, Ref<Object>(target)});
   if (!target) return;

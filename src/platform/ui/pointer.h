@@ -41,6 +41,11 @@ class PointerHandler {
 enum class TouchPhase { Began, Moved, Stationary, Ended };
 CD_ENUM(TouchPhase, Began, Moved, Stationary, Ended)
 
+// What the player works the game with: fingers on a touch screen, or a desktop's mouse and
+// keyboard. Pages that explain the controls show the ones of the input in use.
+enum class InputKind { Touch, MouseAndKeyboard };
+CD_ENUM(InputKind, Touch, MouseAndKeyboard)
+
 struct Touch {
   int id = 0;
   Vec2 position{};

@@ -140,6 +140,7 @@ void UiSystem::onInput(Engine&) {
 }
 
 void UiSystem::down(int id, Vec2 p) {
+  inputInUse_ = id == kMousePointer ? InputKind::MouseAndKeyboard : InputKind::Touch;
   // A pointer that goes down again without having been lifted (a lost event) lets go first.
   if (Press* old = press(id)) up(id, old->position);
   if (Touch* t = touch(id)) *t = Touch{id, p, {}, TouchPhase::Began};

@@ -65,6 +65,13 @@ class UiSystem : public EngineSystem {
   const std::vector<Touch>& touches() const { return touches_; }
   int touchCount() const { return int(touches_.size()); }
 
+  // ---- the input in use: the kind the player used last ----
+  // A press of pointer 0 (the mouse, as the window maps it) or a key says mouse and keyboard, a
+  // press of any finger says touch. Touch until the first press, unless the window says otherwise.
+  static constexpr int kMousePointer = 0;
+  InputKind inputInUse() const { return inputInUse_; }
+  void setInputInUse(InputKind kind) { inputInUse_ = kind; }
+
   // ---- queries (screen pixels) ----
   // Every drawn widget, bottom first.
   std::vector<UiDrawItem> drawList() const;
@@ -116,6 +123,7 @@ class UiSystem : public EngineSystem {
   std::vector<Press> presses_;
   GuiLayout gui_;
   float reservedTop_ = 0;
+  InputKind inputInUse_ = InputKind::Touch;
 };
 
 }  // namespace cd
