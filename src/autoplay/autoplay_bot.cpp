@@ -32,6 +32,12 @@ constexpr int kFireSlot = 0, kBoostSlot = 1, kCrouchSlot = 2;
 constexpr double kReaction = 0.3;
 // Metres from which the bot looks through the zoom.
 constexpr float kZoomFrom = 8;
+// Past these a shot from where the bot stands is a likely miss: metres of stray at the target,
+// and metres away.
+constexpr float kStrayTooWide = 0.35f;
+constexpr float kFarthestShot = 60;
+// Seconds without getting a metre nearer a man in sight out of the weapon's reach.
+constexpr double kNoCloser = 4;
 
 // The first-run tutorial's prompts and the control each asks for.
 struct Prompt {
@@ -45,7 +51,14 @@ constexpr Prompt kPrompts[] = {{"/Canvas/SwipeTouch", ""},
                                {"/Canvas/PressGrenade", "/Canvas/Controls/GrenadeSlot/GrenadeBtn"},
                                {"/Canvas/PressJump", "/Canvas/Controls/JumpBtn"}};
 
+// Seconds the bot goes after one man it cannot see, close by or from its ledge, before it tries
+// the others; and how long it then leaves him be.
+constexpr double kPatience = 10, kPassOver = 30;
+constexpr float kCloseBy = 25;
+
 float degrees(float radians) { return radians * 180.0f / kPi; }
+
+uint64_t key(Handle who) { return (uint64_t(who.generation) << 32) | who.index; }
 
 Vec3 flat(Vec3 v) {
   v.y = 0;
@@ -199,6 +212,8 @@ void AutoplayBot::gameplay() {
           path_.clear();
           pathAt_ = -100;
           lastSeen_.clear();
+          passOver_.clear();
+          quarryId_ = 0;
           eyes_.glances.clear();
           lastHitMarker_ = sight.hitMarkerAt;
           lastWeapon_ = sight.weapon;
@@ -269,20 +284,20 @@ void AutoplayBot::walkTo(const Sight& sight, Vec3 goal, bool faceWay, double) {
   const double now = engine_.time().time;
   if (now - pathAt_ > 1.0 || Vec3::distance(goal, pathGoal_) > 3) {
     path_ = planWalk(engine_, sight.body, goal);
+    // The first corner is where the walk starts: once a stride past it, it lies behind.
+    if (!path_.empty()) path_.erase(path_.begin());
     pathGoal_ = goal;
     pathAt_ = now;
   }
-  // The next corner more than a stride away.
-  Vec3 next = goal;
-  Vec3 feet = sight.body;
-  for (const Vec3& c : path_) {
+  // The next corner not reached yet.
+  const Vec3 feet = sight.body;
+  auto reached = [&](Vec3 c) {
     Vec3 d = c - feet;
     d.y = 0;
-    if (d.length() > 1.0f) {
-      next = c;
-      break;
-    }
-  }
+    return d.length() <= 1.0f;
+  };
+  while (!path_.empty() && reached(path_.front())) path_.erase(path_.begin());
+  Vec3 next = path_.empty() ? goal : path_.front();
   Vec3 way = flat(next - feet);
   // Stuck against something: a jump and a step aside.
   if (Vec3::distance(sight.body, stuckFrom_) > 1.0f) {
@@ -305,16 +320,48 @@ void AutoplayBot::walkTo(const Sight& sight, Vec3 goal, bool faceWay, double) {
   if (faceWay) turnTowards(sight, sight.eye + flat(next - feet) * 10.0f, 0.25f);
 }
 
+bool AutoplayBot::inReach(const Sight& sight, const SeenEnemy& e) const {
+  const float stray = float(std::tan(sight.settledSpread * kPi / 180.0f)) * e.distance;
+  return stray <= kStrayTooWide && e.distance <= kFarthestShot;
+}
+
+const SeenEnemy& AutoplayBot::quarry(const Sight& sight, bool canWalk) {
+  const double now = engine_.time().time;
+  const SeenEnemy* pick = &sight.enemies.front();
+  for (const SeenEnemy& e : sight.enemies) {
+    auto it = passOver_.find(key(e.who));
+    if (it == passOver_.end() || it->second <= now) {
+      pick = &e;
+      break;
+    }
+  }
+  const uint64_t id = key(pick->who);
+  // On foot the bot's patience runs only once it is close: a long walk to a far post sees
+  // nobody on the way.
+  if (id != quarryId_ || (canWalk && pick->distance > kCloseBy)) {
+    quarryId_ = id;
+    quarrySince_ = now;
+  } else if (now - quarrySince_ > kPatience) {
+    passOver_[id] = now + kPassOver;
+    quarryId_ = 0;
+  }
+  return *pick;
+}
+
 void AutoplayBot::fight(const Sight& sight, double dt) {
   const double now = engine_.time().time;
   const SeenEnemy* target = nullptr;
+  const bool canWalk = fingers_.reachable(kStick);
   for (const SeenEnemy& e : sight.enemies) {
     if (e.inView) {
-      lastSeen_[(uint64_t(e.who.generation) << 32) | e.who.index] = {e.feet, now};
-      if (!target) target = &e;
+      lastSeen_[key(e.who)] = {e.feet, now};
+      if (key(e.who) == quarryId_) quarrySince_ = now;
+      auto left = passOver_.find(key(e.who));
+      bool leftBe = left != passOver_.end() && left->second > now;
+      // From a sniper's ledge every man in sight is worth the shot: there is nowhere to go.
+      if (!target && (!leftBe || !canWalk || inReach(sight, e))) target = &e;
     }
   }
-  const bool canWalk = fingers_.reachable(kStick);
 
   // A weapon that cannot shoot is put away for the next one.
   bool empty = sight.clip == 0 && sight.reserve == 0;
@@ -322,10 +369,21 @@ void AutoplayBot::fight(const Sight& sight, double dt) {
 
   if (target) {
     doing_ = "fighting";
-    uint64_t id = (uint64_t(target->who.generation) << 32) | target->who.index;
+    uint64_t id = key(target->who);
     if (id != targetId_) {
       targetId_ = id;
       targetSince_ = now;
+      closest_ = target->distance;
+      closerSince_ = now;
+    }
+    // A man the bot cannot walk nearer to (up on a roof, past a thicket) is left be for a while
+    // unless he is in reach of the weapon: the bot goes after the others and comes back.
+    if (target->distance < closest_ - 1) {
+      closest_ = target->distance;
+      closerSince_ = now;
+    } else if (now - closerSince_ > kNoCloser && !inReach(sight, *target)) {
+      passOver_[id] = now + kPassOver;
+      targetId_ = 0;
     }
     // Close by the head, further off the chest, which is easier to hit.
     float reach = target->head ? 0.11f : 0.2f;
@@ -333,19 +391,21 @@ void AutoplayBot::fight(const Sight& sight, double dt) {
     float x = Vec3::dot(d, sight.right), y = Vec3::dot(d, sight.up), z = Vec3::dot(d, sight.forward);
     float error = degrees(std::atan2(std::sqrt(x * x + y * y), z));
     float tolerance = std::max(0.2f, degrees(std::atan2(reach, target->distance)));
+    // Too far for the weapon in hand to hit a chest: close in first, with the finger off the
+    // trigger, rather than empty the clips into the hillside.
+    const bool outOfRange = canWalk && !inReach(sight, *target);
     turnTowards(sight, target->aim, 0.45f);
-    bool wantZoom = sight.canZoom && target->distance > kZoomFrom;
+    bool wantZoom = sight.canZoom && target->distance > kZoomFrom && !outOfRange;
     if (wantZoom != sight.zoomed && now > nextZoom_ && fingers_.tap(kZoom)) nextZoom_ = now + 0.6;
     // A player takes a moment to react, and lets the reticle close up between shots.
     bool settled = sight.spread <= sight.settledSpread * 1.25f + 0.05f || target->distance < 8;
     bool onTarget = now - targetSince_ > kReaction && error < tolerance && settled && !sight.reloading && sight.clip > 0;
     // An automatic weapon fires while held; the others want a pull per shot.
-    bool pull = onTarget && (sight.automatic || !fireDown_);
+    bool pull = onTarget && !outOfRange && (sight.automatic || !fireDown_);
     fingers_.hold(kFireSlot, kFire, pull);
     fireDown_ = pull;
-    // Close in on a man too far for the weapon to hit; hold still to shoot.
-    float stray = float(std::tan(sight.settledSpread * kPi / 180.0f)) * target->distance;
-    if (canWalk && (stray > 0.35f || target->distance > 60)) {
+    // Hold still to shoot.
+    if (outOfRange) {
       fingers_.hold(kCrouchSlot, kCrouch, false);
       walkTo(sight, target->feet, false, dt);
     } else {
@@ -375,9 +435,9 @@ void AutoplayBot::fight(const Sight& sight, double dt) {
     return;
   }
   // The nearest one the arrows point at; one seen a moment ago is looked for where he was.
-  const SeenEnemy& nearest = sight.enemies.front();
+  const SeenEnemy& nearest = quarry(sight, canWalk);
   Vec3 goal = nearest.feet;
-  auto seen = lastSeen_.find((uint64_t(nearest.who.generation) << 32) | nearest.who.index);
+  auto seen = lastSeen_.find(key(nearest.who));
   bool recent = seen != lastSeen_.end() && now - seen->second.second < 3;
   if (!canWalk) {
     doing_ = "watching";

@@ -50,6 +50,10 @@ class AutoplayBot {
   void cutScene();
   void gameplay();
   void fight(const Sight& sight, double dt);
+  // The man the arrows show that the bot goes after when none is in sight.
+  const SeenEnemy& quarry(const Sight& sight, bool canWalk);
+  // Whether a shot from here would likely hit him with the weapon in hand.
+  bool inReach(const Sight& sight, const SeenEnemy& e) const;
   void walkTo(const Sight& sight, Vec3 goal, bool faceWay, double dt);
   void turnTowards(const Sight& sight, Vec3 point, float gain);
   void levelEnded(bool completed, const Sight& sight);
@@ -82,7 +86,12 @@ class AutoplayBot {
   std::map<uint64_t, std::pair<Vec3, double>> lastSeen_;  // where and when each enemy was last seen
   uint64_t rng_;
   uint64_t targetId_ = 0;
+  uint64_t quarryId_ = 0;
+  double quarrySince_ = 0;
+  std::map<uint64_t, double> passOver_;  // men left be until then: not seen for a long while up close
   double targetSince_ = 0;
+  float closest_ = 0;                   // nearest the bot has come to the man in its sights
+  double closerSince_ = 0;
 };
 
 }  // namespace cd

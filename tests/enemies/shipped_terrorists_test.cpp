@@ -4,7 +4,10 @@
 // level is won the last guard standing holds his fire.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/nav/nav_mesh.h"
+#include "progress/game_data.h"
 #include "support/game_session.h"
 
 namespace {
@@ -30,7 +33,10 @@ struct FirstLevelGuards : cdtest::GameSession {
 };
 
 TEST_F(FirstLevelGuards, AWoundedGuardHuntsThePlayerTheKillsCountAndTheWonLevelEndsTheFight) {
-  EXPECT_EQ(get("/Canvas/HUD/Alive:Text.text"), "4");
+  ASSERT_TRUE(GameData::Instance);
+  const int target = GameData::Instance->getSelectedLevel(0, 0).getTarget();
+  const int standing = std::stoi(get("/Canvas/HUD/Alive:Text.text").get<std::string>());
+  ASSERT_GT(standing, target) << "the level is won before the last of them falls";
   EXPECT_EQ(ai("Terrorist1", "isAlerted"), false);
 
   hit("Terrorist1", "Body", 30);
@@ -51,21 +57,22 @@ TEST_F(FirstLevelGuards, AWoundedGuardHuntsThePlayerTheKillsCountAndTheWonLevelE
   EXPECT_EQ(health(), paused);
   click("/Canvas/LevelPause/Resume");
 
-  // Three of the four are needed; head shots kill at once, whatever the weapon.
-  for (const char* guard : {"Terrorist1", "Terrorist2", "Terrorist3"}) hit(guard, "Head", 1);
+  // The target is fewer than all of them; head shots kill at once, whatever the weapon.
+  for (int i = 1; i <= target; ++i) hit("Terrorist" + std::to_string(i), "Head", 1);
   frames(2);
-  EXPECT_EQ(get("/Canvas/HUD/Kills:Text.text"), "3");
-  EXPECT_EQ(get("/Canvas/HUD/Alive:Text.text"), "1");
+  EXPECT_EQ(get("/Canvas/HUD/Kills:Text.text"), std::to_string(target));
+  EXPECT_EQ(get("/Canvas/HUD/Alive:Text.text"), std::to_string(standing - target));
+  const std::string last = "Terrorist" + std::to_string(standing);
   EXPECT_EQ(get("GameManager.gameState"), "Completed");
   ok({{"do", "until"}, {"path", "/Canvas/LevelComplete.activeInHierarchy"}, {"equals", true}, {"timeout", 5}});
-  EXPECT_EQ(ai("Terrorist4", "isAlerted"), true);
-  EXPECT_EQ(ai("Terrorist4", "CanFire"), false);
+  EXPECT_EQ(ai(last, "isAlerted"), true);
+  EXPECT_EQ(ai(last, "CanFire"), false);
   float won = health();
   seconds(3);
   EXPECT_EQ(health(), won);
   seconds(0.5);
   EXPECT_EQ(engine->findByPath(guards + "Terrorist1"), nullptr);  // removed 2 s after his death
-  EXPECT_NE(engine->findByPath(guards + "Terrorist4"), nullptr);
+  EXPECT_NE(engine->findByPath(guards + last), nullptr);
 }
 
 }  // namespace

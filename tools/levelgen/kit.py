@@ -3,6 +3,7 @@ all as scene objects of plain shapes with the colliders the player, the shots an
 need. Positions are in level coordinates (the player's drop point is 0, 0); heights come from
 the level's Land unless given."""
 
+import contextlib
 import math
 
 # One palette for every level: earth, stone, wood, canvas and rust, with a few signal colours.
@@ -82,6 +83,9 @@ class Level:
         self.notes = {}
         self.clear = []        # (points, width): roads and paths that scattered trees and rocks keep off
         self._rand = seed * 2654435761 % 4294967296 or 1
+        self.shift = (0.0, 0.0)  # where the pieces being placed have their 0, 0 (see at())
+        # The landing spot is level ground: the player stands still there for the first lessons.
+        land.pad(0, 0, 4, 4, blend=4)
 
     # ---- small helpers ----
     def random(self):
@@ -93,11 +97,28 @@ class Level:
         return "%s%d" % (base, self.counts[base])
 
     def add(self, group, obj):
+        if self.shift != (0.0, 0.0) and "position" in obj:
+            x, y, z = obj["position"]
+            obj["position"] = r3([x + self.shift[0], y, z + self.shift[1]])
         self.groups.setdefault(group, []).append(obj)
         return obj
 
+    @contextlib.contextmanager
+    def at(self, x, z):
+        """Places what follows with x, z as its 0, 0: a camp or a farm is written once in its
+        own coordinates and set down wherever the level wants it."""
+        before = self.shift
+        self.shift = (before[0] + x, before[1] + z)
+        try:
+            yield self
+        finally:
+            self.shift = before
+
     def y(self, x, z):
-        return self.land.height(x, z)
+        return self.land.height(x + self.shift[0], z + self.shift[1])
+
+    def lowest(self, x, z, radius):
+        return self.land.lowest(x + self.shift[0], z + self.shift[1], radius)
 
     # ---- raw pieces ----
     def box(self, group, base, x, y, z, size, color, yaw=0.0, collide=True, nav=True, primitive="Box", tag=None):
@@ -154,12 +175,13 @@ class Level:
             look["lowColor"] = r3(low) + [1]
             look["lowBelow"] = low_below
         self.add("Ground", {
-            "name": "Terrain", "tag": "Terrain", "position": [-land.half, 0, -land.half],
+            "name": "Terrain", "tag": "Terrain", "position": r3([land.corner()[0], 0, land.corner()[1]]),
             "components": [{"type": "TerrainCollider", "width": 2 * land.half, "length": 2 * land.half,
                             "heights": land.grid(), "navigationStatic": True}, look]})
         # The fence at the edge of the play area: nobody walks off the map.
-        p, h = land.play, 30
-        for i, (x, z, sx, sz) in enumerate([(0, p, 2 * p, 1), (0, -p, 2 * p, 1), (p, 0, 1, 2 * p), (-p, 0, 1, 2 * p)]):
+        p, h, cx, cz = land.play, 30, land.cx, land.cz
+        for i, (x, z, sx, sz) in enumerate([(cx, cz + p, 2 * p, 1), (cx, cz - p, 2 * p, 1), (cx + p, cz, 1, 2 * p),
+                                            (cx - p, cz, 1, 2 * p)]):
             self.add("Ground", {"name": "Edge%d" % (i + 1), "position": r3([x, self.y(x, z) + h * 0.5 - 5, z]),
                                 "scale": r3([sx, h, sz]), "components": [solid()]})
 
@@ -216,7 +238,9 @@ class Level:
             openings = []
             for (s, off) in doors:
                 if s == side:
-                    openings.append((length / 2 + off, 1.7, 0.0, 2.3 + sunk))
+                    # Wide enough that the navmesh, eroded by a walker's radius on either
+                    # side in 0.3 m cells, always keeps a way through, wherever the cells fall.
+                    openings.append((length / 2 + off, 2.1, 0.0, 2.3 + sunk))
             for (s, off) in windows:
                 if s == side:
                     openings.append((length / 2 + off, 1.2, 1.0 + sunk, 2.1 + sunk))
@@ -263,7 +287,7 @@ class Level:
     def tower(self, x, z, height=5.0, group="Buildings"):
         """A watchtower: four legs, a platform with a parapet, and a roof on posts. Returns the
         platform's height."""
-        base = self.land.lowest(x, z, 2.2)
+        base = self.lowest(x, z, 2.2)
         legs = []
         for dx in (-1.9, 1.9):
             for dz in (-1.9, 1.9):
@@ -295,7 +319,7 @@ class Level:
 
     # ---- cover ----
     def crate(self, x, z, size=1.2, yaw=0.0, stack=1, color="crate"):
-        y = self.land.lowest(x, z, size * 0.5)
+        y = self.lowest(x, z, size * 0.5)
         for i in range(stack):
             s = size * (1 - 0.12 * i)
             self.box("Cover", "Crate", x, y, z, [s, s, s], PALETTE[color], yaw=yaw + i * 17)
@@ -319,7 +343,7 @@ class Level:
     def rack(self, x, z, kind, yaw=0.0):
         """A weapon rack: a trestle with a weapon lying on it that never runs out; a weapon taken
         from it is not left behind again when the player drops it."""
-        y = self.land.lowest(x, z, 0.8)
+        y = self.lowest(x, z, 0.8)
         top = 0.9
         wood, dark = PALETTE["timber"], PALETTE["timber_dark"]
         parts = [self.piece("Top", 0, top - 0.04, 0, [0.8, 0.08, 1.4], wood)]
@@ -333,7 +357,7 @@ class Level:
                                     "set": {"WeaponPickup": {"removeOnUse": False}}})
 
     def barrel(self, x, z, color="barrel_red"):
-        y = self.land.lowest(x, z, 0.35)
+        y = self.lowest(x, z, 0.35)
         self.add("Cover", {"name": self.name("Barrel"), "position": r3([x, y + 0.45, z]), "scale": [0.6, 0.45, 0.6],
                            "components": [shape("Cylinder", PALETTE[color]), solid()]})
 
@@ -344,7 +368,7 @@ class Level:
 
     def sandbags(self, x, z, yaw=0.0, length=3.0, curve=0.0):
         """A low wall of bags, two rows, to crouch behind."""
-        y = self.land.lowest(x, z, length / 2)
+        y = self.lowest(x, z, length / 2)
         bags = []
         n = max(2, int(round(length / 0.75)))
         for row in range(2):
@@ -356,12 +380,12 @@ class Level:
         self.thing("Cover", "Sandbags", x, y, z, yaw, bags, collider=([0, 0.4, curve * 0.5], [length, 0.85, 0.6 + abs(curve)]))
 
     def low_wall(self, x, z, yaw=0.0, length=4.0, height=1.1, color="mud_brick"):
-        y = self.land.lowest(x, z, length / 2)
+        y = self.lowest(x, z, length / 2)
         self.box("Cover", "LowWall", x, y - 0.3, z, [length, height + 0.3, 0.4], PALETTE[color], yaw=yaw + 90)
 
     def wreck(self, x, z, yaw=0.0, kind="car"):
         """A burnt-out car or truck, tipped a little, wheels and all."""
-        y = self.land.lowest(x, z, 2.0)
+        y = self.lowest(x, z, 2.0)
         if kind == "truck":
             length, width, body = 6.0, 2.3, 1.2
             parts = [self.piece("Chassis", 0, 0.75, 0, [width, 0.4, length], PALETTE["burnt"]),
@@ -381,14 +405,14 @@ class Level:
 
     def tent(self, x, z, yaw=0.0, color="canvas"):
         """A ridge tent: two sloped sheets over a pole."""
-        y = self.land.lowest(x, z, 1.5)
+        y = self.lowest(x, z, 1.5)
         parts = [self.piece("Sheet", -0.75, 0.8, 0, [1.8, 0.08, 3.0], PALETTE[color], "Box", [0, 0, 50]),
                  self.piece("Sheet", 0.75, 0.8, 0, [1.8, 0.08, 3.0], PALETTE[color], "Box", [0, 0, -50]),
                  self.piece("Pole", 0, 0.75, 1.45, [0.08, 1.5, 0.08], PALETTE["timber_dark"])]
         self.thing("Cover", "Tent", x, y, z, yaw, parts, collider=([0, 0.7, 0], [2.4, 1.4, 3.0]))
 
     def container(self, x, z, yaw=0.0, color="rust", stack=1):
-        y = self.land.lowest(x, z, 3.0)
+        y = self.lowest(x, z, 3.0)
         for i in range(stack):
             c = PALETTE[color] if i == 0 else PALETTE["barrel_blue"]
             self.box("Cover", "Container", x, y + i * 2.6, z, [2.4, 2.6, 6.0], c, yaw=yaw + i * 4)
@@ -403,7 +427,7 @@ class Level:
 
     # ---- nature ----
     def tree(self, x, z, kind="broad", size=1.0):
-        y = self.land.lowest(x, z, 0.4) - 0.2
+        y = self.lowest(x, z, 0.4) - 0.2
         s = size * (0.85 + 0.3 * self.random())
         spin = self.random() * 360
         if kind == "pine":
@@ -424,7 +448,7 @@ class Level:
         self.thing("Nature", "Tree", x, y, z, spin, parts, collider=([0, 1.5 * s, 0], [0.5 * s, 3.0 * s, 0.5 * s]))
 
     def rock(self, x, z, size=1.5, color="rock"):
-        y = self.land.lowest(x, z, size * 0.4)
+        y = self.lowest(x, z, size * 0.4)
         a, b = 0.7 + 0.6 * self.random(), 0.6 + 0.5 * self.random()
         parts = [self.piece("Stone", 0, size * 0.25 * b, 0, [size, size * b, size * a], PALETTE[color], "Sphere",
                             [self.random() * 20, 0, self.random() * 20]),
@@ -441,6 +465,15 @@ class Level:
         from land import _polyline_distance
         return any(_polyline_distance(x, z, pts) < w / 2 + 1.5 for (pts, w) in self.clear)
 
+    def _near_a_terrorist(self, x, z, clear=3.0):
+        """Whether a spot (level coordinates) is where a terrorist stands or walks to: no tree or
+        rock grows on a man's post or on the points of his beat."""
+        for t in self.terrorists:
+            for (px, pz) in [(t["x"], t["z"])] + t["route"]:
+                if math.hypot(x - px, z - pz) < clear:
+                    return True
+        return False
+
     def scatter(self, kind, count, area, avoid=(), size=1.0, **kw):
         """Trees or rocks at random spots of an area (x0, z0, x1, z1), clear of the circles in
         avoid ((x, z, radius) each)."""
@@ -452,7 +485,10 @@ class Level:
             z = area[1] + (area[3] - area[1]) * self.random()
             if any(math.hypot(x - ax, z - az) < ar for (ax, az, ar) in avoid):
                 continue
-            if max(abs(x), abs(z)) > self.land.play - 2 or self._on_clear_path(x, z) or math.hypot(x, z) < 8:
+            if self._near_a_terrorist(x + self.shift[0], z + self.shift[1]):
+                continue
+            wx, wz = x + self.shift[0], z + self.shift[1]
+            if not self.land.inside(wx, wz, 2) or self._on_clear_path(wx, wz) or math.hypot(wx, wz) < 8:
                 continue
             if kind == "rock":
                 self.rock(x, z, size * (0.7 + 0.8 * self.random()), **kw)
@@ -460,12 +496,62 @@ class Level:
                 self.tree(x, z, kind, size)
             placed += 1
 
+    # ---- outposts ----
+    def facing_home(self, x, z):
+        """The yaw that looks from x, z (in the pieces' frame) toward the landing point."""
+        wx, wz = x + self.shift[0], z + self.shift[1]
+        return math.degrees(math.atan2(-wx, -wz))
+
+    def outpost(self, x, z, men, hold=0, follow=0, radius=4.5, facing=None, variant=0, detector=None,
+                hut=None, crates=True, barrels=True):
+        """A group of fighters round a spot, with cover on the side they watch: `men` of them in
+        an arc `radius` out, facing the way in (toward the landing point unless `facing`, in
+        degrees, says otherwise). The first `hold` keep their places when alerted and fight from
+        there; the next `follow` come after the player; the rest shift between two spots of the
+        post. `detector` is the size of the trigger on the way in that alerts the first man;
+        `hut` puts a shack ('shack') or a tent ('tent') behind them. Stand it on a pad."""
+        yaw = self.facing_home(x, z) if facing is None else facing
+        ahead = turned(0, 1, yaw)
+        side = turned(1, 0, yaw)
+        front = (x + ahead[0] * (radius + 1.5), z + ahead[1] * (radius + 1.5))
+        self.sandbags(front[0], front[1], yaw=yaw, length=4.5, curve=-0.6)
+        if crates:
+            self.crates(x + side[0] * (radius + 1) + ahead[0], z + side[1] * (radius + 1) + ahead[1], yaw=yaw + 15)
+        if barrels:
+            self.barrels(x - side[0] * (radius + 1) + ahead[0], z - side[1] * (radius + 1) + ahead[1], 2)
+        if hut == "shack":
+            self.shack(x - ahead[0] * (radius + 3), z - ahead[1] * (radius + 3), yaw=yaw, door=("n", 0))
+        elif hut == "tent":
+            self.tent(x - ahead[0] * (radius + 2.5), z - ahead[1] * (radius + 2.5), yaw=yaw + 90)
+        for i in range(men):
+            # Spread across the arc that faces the way in, the first man in the middle.
+            k = (i + 1) // 2 * (1 if i % 2 else -1)
+            a = yaw + k * (110.0 / max(men, 2))
+            lx, lz = turned(0, radius * (0.55 if i == 0 else 0.8), a)
+            spot = (x + lx, z + lz)
+            if i < hold:
+                route, alert = [spot], "WAYPOINTS"
+            else:
+                back = (x + lx * 0.3 - ahead[0] * 1.5, z + lz * 0.3 - ahead[1] * 1.5)
+                route, alert = [spot, back], ("FOLLOWER" if i < hold + follow else "WAYPOINTS")
+            self.terrorist(spot[0], spot[1], yaw=a, alert=alert, route=route, variant=variant + i,
+                           detector=detector if i == 0 else None)
+
+    def patrol(self, points, variant=0, random=False, alert="WAYPOINTS", stay=None):
+        """A man walking a beat between posts; he stops a while at each point (`stay` seconds;
+        the first stop is where he starts, so a long one holds him back)."""
+        (x, z), (nx, nz) = points[0], points[1]
+        self.terrorist(x, z, yaw=math.degrees(math.atan2(nx - x, nz - z)), start="WALKER", alert=alert,
+                       route=points, random=random, variant=variant, stay=stay)
+
     # ---- terrorists ----
     def terrorist(self, x, z, yaw=180.0, start="IDLE", alert="WAYPOINTS", route=(), random=False, alerted=False,
-                  detector=None, variant=0, y=None, shooting_distance=None):
+                  detector=None, variant=0, y=None, shooting_distance=None, stay=None):
         """Where a terrorist stands and how it behaves: start IDLE or WALKER, alert WAYPOINTS or
         FOLLOWER, its route (points), a detector trigger (its size across) at the approach,
-        and whether it starts alerted."""
-        self.terrorists.append(dict(x=x, z=z, y=y, yaw=yaw, start=start, alert=alert, route=list(route), random=random,
+        whether it starts alerted, and for a walker how long he stays at each point (`stay`)."""
+        sx, sz = self.shift
+        self.terrorists.append(dict(x=x + sx, z=z + sz, y=y, yaw=yaw, start=start, alert=alert,
+                                    route=[(px + sx, pz + sz) for (px, pz) in route], random=random,
                                     alerted=alerted, detector=detector, variant=variant,
-                                    shooting_distance=shooting_distance))
+                                    shooting_distance=shooting_distance, stay=stay))

@@ -25,12 +25,16 @@ def _smooth(t):
 
 class Land:
     """Heights in level coordinates (the player's drop point is 0, 0). The terrain spans
-    -half..half on x and z; the play area inside it is fenced at `play` from the middle."""
+    half on either side of its middle, `centre` (x, z), which need not be the drop point: a
+    level may land the player near one side of its map. The play area inside it is fenced at
+    `play` from the middle. Big maps take a coarser grid, so that they load and draw as fast
+    as small ones."""
 
-    def __init__(self, half=90.0, play=70.0, spacing=2.5, base=0.0):
+    def __init__(self, half=90.0, play=70.0, spacing=None, base=0.0, centre=(0.0, 0.0)):
         self.half = half
         self.play = play
-        self.spacing = spacing
+        self.spacing = spacing or (2.5 if half <= 110 else 4.0)
+        self.cx, self.cz = centre
         self.base = base
         self.shapes = []  # applied in order: f(x, z, h) -> h
         self.pads = []    # flattened last, so that buildings stand level whatever is around them
@@ -83,7 +87,7 @@ class Land:
     def rim(self, height):
         """Hills along the edge of the map, past the fence: the world seems to go on."""
         def f(px, pz, h):
-            edge = max(abs(px), abs(pz))
+            edge = max(abs(px - self.cx), abs(pz - self.cz))
             return h + height * _smooth((edge - self.play) / (self.half - self.play))
         self.shapes.append(f)
         return self
@@ -91,7 +95,10 @@ class Land:
     def pad(self, x, z, width, depth, blend=6.0, height=None, yaw=0.0, slope=0.42):
         """Flattens a rectangle (centred at x, z, turned by yaw degrees) to `height`, or to the
         ground at its centre. Around it the ground is cut or banked up so that it never climbs
-        faster than `slope` (rise over run) toward the pad: an embankment anyone can walk up."""
+        faster than `slope` (rise over run) toward the pad: an embankment anyone can walk up.
+        The flat reaches a grid cell past the rectangle, so that the collider's triangles, which
+        join grid points, are flat over all of it."""
+        width, depth = width + 2 * self.spacing, depth + 2 * self.spacing
         self.pads.append((x, z, width, depth, blend, height, yaw, slope))
         self._grid = None
         return self
@@ -125,10 +132,19 @@ class Land:
         n = int(round(2 * self.half / self.spacing)) + 1
         return n
 
+    def corner(self):
+        """The terrain's low corner (x, z), where its grid starts."""
+        return self.cx - self.half, self.cz - self.half
+
+    def inside(self, x, z, margin=0.0):
+        """Whether a point lies inside the fence, `margin` clear of it."""
+        return max(abs(x - self.cx), abs(z - self.cz)) <= self.play - margin
+
     def grid(self):
         if self._grid is None:
             n = self.size()
-            self._grid = [[round(self.natural(-self.half + c * self.spacing, -self.half + r * self.spacing), 2)
+            x0, z0 = self.corner()
+            self._grid = [[round(self.natural(x0 + c * self.spacing, z0 + r * self.spacing), 2)
                            for c in range(n)] for r in range(n)]
         return self._grid
 
@@ -136,8 +152,9 @@ class Land:
         """The ground as the collider has it: the grid, split on the same diagonal."""
         g = self.grid()
         n = len(g)
-        fx = (x + self.half) / self.spacing
-        fz = (z + self.half) / self.spacing
+        x0, z0 = self.corner()
+        fx = (x - x0) / self.spacing
+        fz = (z - z0) / self.spacing
         if fx < 0 or fz < 0 or fx > n - 1 or fz > n - 1:
             return 0.0
         c = min(int(fx), n - 2)

@@ -35,9 +35,10 @@ def route_points(level, t):
 
 
 def toughness(level):
-    """Later levels shoot faster and harder."""
+    """Later levels shoot faster and harder. Gently: the later levels field three times the men
+    of the first, and several of them at once may have the player in their sights."""
     n = level.number - 1
-    return {"FireRate": round(0.6 - 0.03 * n, 3), "PlayerDamageApply": round(2.0 + 0.17 * n, 2)}
+    return {"FireRate": round(0.6 - 0.02 * n, 3), "PlayerDamageApply": round(2.0 + 0.1 * n, 2)}
 
 
 def terrorist_object(level, i, t):
@@ -50,7 +51,7 @@ def terrorist_object(level, i, t):
     if t["alert"] == "FOLLOWER":
         ai["ShootingDistance"] = t["shooting_distance"] or 10
     if t["start"] == "WALKER":
-        ai["StayTime"] = 4
+        ai["StayTime"] = 4 if t["stay"] is None else t["stay"]
     return {"name": name, "prefab": crew[t["variant"] % len(crew)], "position": r3([t["x"], y, t["z"]]),
             "rotation": [0, t["yaw"], 0], "set": {"TerroristAI": ai}}
 
