@@ -256,6 +256,9 @@ BuiltShape TerrainCollider::buildShape(Vec3 scale) const {
   auto shape = std::make_unique<btHeightfieldTerrainShape>(int(columns()), int(rows()), data->data(), btScalar(lo),
                                                            btScalar(hi), 1, false);
   shape->setLocalScaling(btVector3(width * scale.x / float(columns() - 1), scale.y, length * scale.z / float(rows() - 1)));
+  // Rays over the ground (every line of sight) skip the blocks of cells they pass above; two
+  // cells a side suits ground that rolls by about a metre from one cell to the next.
+  shape->buildAccelerator(2);
   // Bullet centres a height field on its bounds; ours starts at the object's origin.
   b.offset = Vec3::scale(Vec3{width * 0.5f, (lo + hi) * 0.5f, length * 0.5f}, scale);
   b.shape = std::move(shape);

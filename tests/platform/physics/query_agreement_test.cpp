@@ -149,3 +149,55 @@ TEST_F(Rays, CapsuleSweepsTouchWhatBulletsSweepTouches) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lines of sight low over hilly ground: the terrain stops each where its own triangles, every
+// one of them tried, say it should; the blocks of cells a ray passes above are skipped.
+TEST_F(Rays, LowRaysOverHillsStopWhereTheTrianglesSay) {
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> bump(0, 2.5f);
+  std::string rows;
+  for (int r = 0; r < 17; ++r) {
+    rows += r ? ",[" : "[";
+    for (int c = 0; c < 17; ++c) rows += (c ? "," : "") + std::to_string(bump(random) + 0.1f * float(r));
+    rows += "]";
+  }
+  load(R"({"objects":[{"name":"Hills","position":[-5,0,3],"components":[{"type":"TerrainCollider","width":40,"length":40,"heights":[)" +
+       rows + "]}]}]}");
+  world().sync();
+  TriangleSoup soup;
+  component<TerrainCollider>("/Hills").appendTriangles(soup);
+  auto corner = [&](int i) { return Vec3{soup.vertices[size_t(i) * 3], soup.vertices[size_t(i) * 3 + 1], soup.vertices[size_t(i) * 3 + 2]}; };
+  // Every triangle tried: the nearest crossing of the segment.
+  auto nearest = [&](Vec3 from, Vec3 along) {
+    float best = 2;
+    for (size_t t = 0; t < soup.indices.size(); t += 3) {
+      Vec3 a = corner(soup.indices[t]), b = corner(soup.indices[t + 1]), c = corner(soup.indices[t + 2]);
+      Vec3 e1 = b - a, e2 = c - a, p = Vec3::cross(along, e2);
+      float det = Vec3::dot(e1, p);
+      if (std::abs(det) < 1e-9f) continue;
+      Vec3 s = from - a, q = Vec3::cross(s, e1);
+      float u = Vec3::dot(s, p) / det, v = Vec3::dot(along, q) / det, t0 = Vec3::dot(e2, q) / det;
+      if (u >= 0 && v >= 0 && u + v <= 1 && t0 >= 0 && t0 <= 1) best = std::min(best, t0);
+    }
+    return best;
+  };
+  std::uniform_real_distribution<float> across(-4, 34), lift(0.5f, 2.0f), climb(-0.08f, 0.05f), turn(0, 6.283f);
+  int hits = 0;
+  for (int i = 0; i < 300; ++i) {
+    Vec3 from{across(random), 0, across(random) + 3};
+    from.y = component<TerrainCollider>("/Hills").sampleHeight(from) + lift(random);
+    float a = turn(random);
+    Vec3 along = Vec3{std::cos(a), climb(random), std::sin(a)} * 30.0f;
+    float expected = nearest(from, along);
+    auto hit = world().raycast(from, along, along.length());
+    ASSERT_EQ(hit.has_value(), expected <= 1) << "ray " << i;
+    if (!hit) continue;
+    ++hits;
+    EXPECT_NEAR(hit->distance, expected * along.length(), 2e-3f) << "ray " << i;
+  }
+  EXPECT_GT(hits, 90);
+}
+
+}  // namespace
