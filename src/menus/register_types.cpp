@@ -26,6 +26,7 @@ void registerMenuTypes() {
   cd::registerComponent<SoundController>("SoundController");
   cd::registerComponent<UIManager>("UIManager");
   cd::registerComponent<ControlsPage>("ControlsPage");
+  cd::registerComponent<ControlsLabel>("ControlsLabel");
   // cut_scene/
   cd::registerComponent<AnimatedCam>("AnimatedCam");
   cd::registerComponent<CutSceneController>("CutSceneController");

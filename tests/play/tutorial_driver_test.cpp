@@ -20,11 +20,13 @@ struct TutorialByDriver : cdtest::GameSession {
     ok({{"do", "until"}, {"path", path + ".activeInHierarchy"}, {"equals", true}, {"timeout", timeout}});
   }
   bool shown(const std::string& path) { return get(path + ".activeInHierarchy") == true; }
-  void swipe() {
-    ok({{"do", "pointer"}, {"phase", "down"}, {"x", 900}, {"y", 300}});
-    for (int x = 880; x >= 700; x -= 20) ok({{"do", "pointer"}, {"phase", "move"}, {"x", x}, {"y", 300}});
-    ok({{"do", "pointer"}, {"phase", "up"}, {"x", 700}, {"y", 300}});
+  // pointer 0 is the mouse, 1 and up fingers
+  void swipe(int pointer = 0) {
+    ok({{"do", "pointer"}, {"phase", "down"}, {"x", 900}, {"y", 300}, {"id", pointer}});
+    for (int x = 880; x >= 700; x -= 20) ok({{"do", "pointer"}, {"phase", "move"}, {"x", x}, {"y", 300}, {"id", pointer}});
+    ok({{"do", "pointer"}, {"phase", "up"}, {"x", 700}, {"y", 300}, {"id", pointer}});
   }
+  std::string text(const std::string& path) { return get(path + ":Text.text").get<std::string>(); }
 };
 
 TEST_F(TutorialByDriver, AFreshInstallGetsThroughEveryStepToTheJoystick) {
@@ -76,6 +78,20 @@ TEST_F(TutorialByDriver, APlayerWithGrenadesIsAskedToThrowOne) {
   shownWithin("/Canvas/PressJump", 3.2);
   click("/Canvas/Controls/JumpBtn");
   shownWithin("/Canvas/Controls/Joystick", 3.2);
+}
+
+// The prompts name the on-screen control for a finger and add its key for a player at the
+// keyboard, following whatever the player used last; the key answers the prompt as the button does.
+TEST_F(TutorialByDriver, ThePromptsNameTheKeysForAPlayerAtTheKeyboard) {
+  startFirstLevel();  // the objective closed with the mouse
+  EXPECT_EQ(text("/Canvas/SwipeTouch"), "Hold the right mouse button to look around");
+  swipe(1);
+  shownWithin("/Canvas/PressFire", 3.2);
+  EXPECT_EQ(text("/Canvas/PressFire"), "Press FIRE to shoot");
+  key("F");
+  EXPECT_EQ(stored("PressFire"), 1);
+  shownWithin("/Canvas/PressZoom", 3.2);
+  EXPECT_EQ(text("/Canvas/PressZoom"), "Press ZOOM or Z to aim down the sights");
 }
 
 }  // namespace
