@@ -29,8 +29,7 @@ void DragHandeler::reflect(cd::TypeBuilder<DragHandeler>& t) {
 
 void RotateCameraOnTouch::onStart() {
   xAngle = 0;
-  transform().localRotation = cd::Quat::identity();
-  transform().touch();
+  transform().setLocalRotation(cd::Quat::identity());
 }
 
 void RotateCameraOnTouch::onUpdate() {
@@ -49,7 +48,6 @@ void RotateCameraOnTouch::onUpdate() {
       transform().setRotation(cd::Quat::euler(0, xAngle, 0));
     }
   }
-  transform().touch();
 }
 
 void RotateCameraOnTouch::reflect(cd::TypeBuilder<RotateCameraOnTouch>& t) {

@@ -260,11 +260,11 @@ TEST_F(CutSceneTest, RotorsTurnAFixedAnglePerFrame) {
   cd::Object& main = object("/Helicopter/Body/MainRotor");
   cd::Object& tail = object("/Helicopter/Body/TailRotor");
   for (double dt : {1.0 / 60, 1.0 / 15}) {
-    cd::Quat m0 = main.transform.localRotation, t0 = tail.transform.localRotation;
+    cd::Quat m0 = main.transform.localRotation(), t0 = tail.transform.localRotation();
     engine->step(dt);
     cd::Quat m = m0 * cd::Quat::axisAngle(cd::Vec3::forward(), 100);
     cd::Quat t = t0 * cd::Quat::axisAngle(cd::Vec3::right(), 100);
-    cd::Quat m1 = main.transform.localRotation, t1 = tail.transform.localRotation;
+    cd::Quat m1 = main.transform.localRotation(), t1 = tail.transform.localRotation();
     EXPECT_NEAR(std::abs(m.x * m1.x + m.y * m1.y + m.z * m1.z + m.w * m1.w), 1, 1e-5) << dt;
     EXPECT_NEAR(std::abs(t.x * t1.x + t.y * t1.y + t.z * t1.z + t.w * t1.w), 1, 1e-5) << dt;
   }

@@ -45,7 +45,6 @@ struct PlayerTriggers : kittest::KitScene {
   }
   void goTo(float x) {
     at("/Player").transform.setPosition({x, 0, 0});
-    at("/Player").transform.touch();
     run(0.1);
   }
   bool rideShown() { return at("/RideBtn").activeSelf(); }

@@ -220,7 +220,7 @@ TEST_F(WeaponPickupTest, TheUseRayShowsThePromptWithTheNameAndTheUseControlTakes
   EXPECT_TRUE(at("/Prompt").activeSelf());
   cd::Object& wall = engine->createObject("Wall");
   wall.transform.setPosition({0, 1.7f, 0.8f});
-  wall.transform.localScale = {2, 2, 0.1f};
+  wall.transform.setLocalScale({2, 2, 0.1f});
   engine->addComponent<cd::BoxCollider>(wall);
   frame();
   EXPECT_FALSE(at("/Prompt").activeSelf());

@@ -158,8 +158,8 @@ void Animator::bindJoints() {
   for (const std::string& path : prepared_->joints) {
     Object* joint = object().find(path);
     if (!joint) Log::warning(object().path() + ": Animator finds no joint \"" + path + "\"");
-    joints_.push_back({joint, joint ? joint->transform.localRotation : Quat{},
-                       joint ? joint->transform.localPosition : Vec3{}});
+    joints_.push_back({joint, joint ? joint->transform.localRotation() : Quat{},
+                       joint ? joint->transform.localPosition() : Vec3{}});
   }
   channels_.assign(joints_.size() * 6, 0.0f);
 }
@@ -200,9 +200,8 @@ void Animator::applyPose() {
     if (!joint) continue;
     const float* c = &channels_[j * 6];
     Transform& tr = joint->transform;
-    tr.localRotation = joints_[j].restRotation * Quat::euler(Vec3{c[0], c[1], c[2]});
-    tr.localPosition = joints_[j].restPosition + Vec3{c[3], c[4], c[5]};
-    tr.touch();
+    tr.setLocalRotation(joints_[j].restRotation * Quat::euler(Vec3{c[0], c[1], c[2]}));
+    tr.setLocalPosition(joints_[j].restPosition + Vec3{c[3], c[4], c[5]});
   }
 }
 

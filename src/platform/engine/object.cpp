@@ -11,42 +11,40 @@ namespace cd {
 // ---- Transform ---------------------------------------------------------------------------
 
 Vec3 Transform::position() const {
-  Vec3 p = localPosition;
+  Vec3 p = localPosition_;
   for (const Object* o = owner_.parent(); o; o = o->parent()) {
     const Transform& t = o->transform;
-    p = t.localRotation * Vec3::scale(p, t.localScale) + t.localPosition;
+    p = t.localRotation() * Vec3::scale(p, t.localScale()) + t.localPosition();
   }
   return p;
 }
 
 Quat Transform::rotation() const {
-  Quat q = localRotation;
-  for (const Object* o = owner_.parent(); o; o = o->parent()) q = o->transform.localRotation * q;
+  Quat q = localRotation_;
+  for (const Object* o = owner_.parent(); o; o = o->parent()) q = o->transform.localRotation() * q;
   return q;
 }
 
 Vec3 Transform::lossyScale() const {
-  Vec3 s = localScale;
-  for (const Object* o = owner_.parent(); o; o = o->parent()) s = Vec3::scale(s, o->transform.localScale);
+  Vec3 s = localScale_;
+  for (const Object* o = owner_.parent(); o; o = o->parent()) s = Vec3::scale(s, o->transform.localScale());
   return s;
 }
 
 void Transform::setPosition(Vec3 world) {
   if (Object* p = owner_.parent()) {
-    localPosition = p->transform.inverseTransformPoint(world);
+    setLocalPosition(p->transform.inverseTransformPoint(world));
   } else {
-    localPosition = world;
+    setLocalPosition(world);
   }
-  touch();
 }
 
 void Transform::setRotation(Quat world) {
   if (Object* p = owner_.parent()) {
-    localRotation = (p->transform.rotation().inverse() * world).normalized();
+    setLocalRotation((p->transform.rotation().inverse() * world).normalized());
   } else {
-    localRotation = world.normalized();
+    setLocalRotation(world.normalized());
   }
-  touch();
 }
 
 Vec3 Transform::transformPoint(Vec3 local) const {

@@ -20,9 +20,23 @@ class Transform {
  public:
   explicit Transform(Object& owner) : owner_(owner) {}
 
-  Vec3 localPosition{};
-  Quat localRotation{};
-  Vec3 localScale = Vec3::one();
+  // Every write goes through a setter, which counts the change: physics and navigation follow a
+  // moved object (and everything under it) in their next step without being told.
+  const Vec3& localPosition() const { return localPosition_; }
+  void setLocalPosition(Vec3 local) {
+    localPosition_ = local;
+    changed();
+  }
+  const Quat& localRotation() const { return localRotation_; }
+  void setLocalRotation(Quat local) {
+    localRotation_ = local;
+    changed();
+  }
+  const Vec3& localScale() const { return localScale_; }
+  void setLocalScale(Vec3 local) {
+    localScale_ = local;
+    changed();
+  }
 
   Vec3 position() const;
   void setPosition(Vec3 world);
@@ -31,8 +45,8 @@ class Transform {
   Vec3 lossyScale() const;
   Vec3 eulerAngles() const { return rotation().eulerAngles(); }
   void setEulerAngles(Vec3 deg) { setRotation(Quat::euler(deg)); }
-  Vec3 localEulerAngles() const { return localRotation.eulerAngles(); }
-  void setLocalEulerAngles(Vec3 deg) { localRotation = Quat::euler(deg); }
+  Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+  void setLocalEulerAngles(Vec3 deg) { setLocalRotation(Quat::euler(deg)); }
 
   Vec3 forward() const { return rotation() * Vec3::forward(); }
   Vec3 right() const { return rotation() * Vec3::right(); }
@@ -40,15 +54,19 @@ class Transform {
   Vec3 transformPoint(Vec3 local) const;
   Vec3 inverseTransformPoint(Vec3 world) const;
   void translate(Vec3 worldDelta) { setPosition(position() + worldDelta); }
-  void rotate(Vec3 eulerDeg) { localRotation = (localRotation * Quat::euler(eulerDeg)).normalized(); }
+  void rotate(Vec3 eulerDeg) { setLocalRotation((localRotation_ * Quat::euler(eulerDeg)).normalized()); }
   void lookAt(Vec3 worldTarget);
 
   // Counts every change, so that physics and navigation can tell a moved object from a still one.
   uint64_t version() const { return version_; }
-  void touch() { ++version_; }
 
  private:
+  void changed() { ++version_; }
+
   Object& owner_;
+  Vec3 localPosition_{};
+  Quat localRotation_{};
+  Vec3 localScale_ = Vec3::one();
   uint64_t version_ = 0;
 };
 

@@ -271,15 +271,15 @@ struct SceneBuilder::Impl {
     Vec3 v;
     if (keys.position) {
       if (!readVec3(keys.position, v)) error(errors, scope.file, where(scope, obj), "\"position\" must be [x, y, z]");
-      else obj->transform.localPosition = v;
+      else obj->transform.setLocalPosition(v);
     }
     if (keys.rotation) {
       if (!readVec3(keys.rotation, v)) error(errors, scope.file, where(scope, obj), "\"rotation\" must be [x, y, z] in degrees");
-      else obj->transform.localRotation = Quat::euler(v);
+      else obj->transform.setLocalRotation(Quat::euler(v));
     }
     if (keys.scale) {
       if (!readVec3(keys.scale, v)) error(errors, scope.file, where(scope, obj), "\"scale\" must be [x, y, z]");
-      else obj->transform.localScale = v;
+      else obj->transform.setLocalScale(v);
     }
     if (keys.components) {
       if (!keys.components.isArray()) error(errors, scope.file, where(scope, obj), "\"components\" must be a list");
@@ -555,10 +555,10 @@ Json writeObject(const Object& o, TreeWriter& w) {
   if (o.tag != "Untagged") j["tag"] = o.tag;
   if (!o.activeSelf()) j["active"] = false;
   const Transform& t = o.transform;
-  j["position"] = {t.localPosition.x, t.localPosition.y, t.localPosition.z};
-  Vec3 e = t.localRotation.eulerAngles();
+  j["position"] = {t.localPosition().x, t.localPosition().y, t.localPosition().z};
+  Vec3 e = t.localRotation().eulerAngles();
   j["rotation"] = {e.x, e.y, e.z};
-  j["scale"] = {t.localScale.x, t.localScale.y, t.localScale.z};
+  j["scale"] = {t.localScale().x, t.localScale().y, t.localScale().z};
   Json comps = Json::array();
   for (const auto& c : o.components()) {
     Json cj = detail::writeRecord(c->type(), c.get(), w);

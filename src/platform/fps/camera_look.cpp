@@ -69,8 +69,6 @@ void CameraLook::apply() {
     yawObject->transform.setLocalEulerAngles({e.x, yaw, e.z});
     transform().setLocalEulerAngles({-shownPitch, recoilYaw_, 0});
   }
-  yawObject->transform.touch();
-  transform().touch();
 }
 
 void CameraLook::reflect(TypeBuilder<CameraLook>& t) {

@@ -122,8 +122,7 @@ void FpsGrenade::reflect(TypeBuilder<FpsGrenade>& t) {
 
 void BlastFlash::onStart() {
   startedAt_ = engine().time().time;
-  transform().localScale = Vec3::one() * 0.01f;
-  transform().touch();
+  transform().setLocalScale(Vec3::one() * 0.01f);
 }
 
 void BlastFlash::onUpdate() {
@@ -134,8 +133,7 @@ void BlastFlash::onUpdate() {
   }
   // Out fast, then in: the fireball swells and dies down.
   float grow = t < 0.3f ? t / 0.3f : 1 - (t - 0.3f) / 0.7f;
-  transform().localScale = Vec3::one() * std::max(0.01f, size * grow);
-  transform().touch();
+  transform().setLocalScale(Vec3::one() * std::max(0.01f, size * grow));
 }
 
 void BlastFlash::reflect(TypeBuilder<BlastFlash>& t) {

@@ -121,7 +121,8 @@ Sequence FpsPlayer::dropView() {
   Ref<Object> target = view ? view : Ref<Object>(&object());
   Object* v = target.get();
   if (!v) co_return;
-  float startY = v->transform.localPosition.y;
+  Vec3 start = v->transform.localPosition();
+  float startY = start.y;
   float endY = startY - deathViewDrop;
   double elapsed = 0;
   while (elapsed < deathViewDropTime) {
@@ -130,12 +131,10 @@ Sequence FpsPlayer::dropView() {
     if (!v) co_return;
     elapsed += engine().time().deltaTime;
     float t = deathViewDropTime > 0 ? clamp01(static_cast<float>(elapsed / deathViewDropTime)) : 1.0f;
-    v->transform.localPosition.y = lerp(startY, endY, t);
-    v->transform.touch();
+    v->transform.setLocalPosition({start.x, lerp(startY, endY, t), start.z});
   }
   if ((v = target.get())) {
-    v->transform.localPosition.y = endY;
-    v->transform.touch();
+    v->transform.setLocalPosition({start.x, endY, start.z});
   }
 }
 

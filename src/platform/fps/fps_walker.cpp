@@ -68,7 +68,7 @@ void FpsWalker::onStart() {
   player_ = getComponent<FpsPlayer>();
   collider_ = getComponent<CapsuleCollider>();
   if (Object* v = view.get()) {
-    viewBaseY_ = v->transform.localPosition.y;
+    viewBaseY_ = v->transform.localPosition().y;
     hasViewBase_ = true;
   }
   applyCapsuleSize();
@@ -92,7 +92,6 @@ void FpsWalker::applyCapsuleSize() {
 
 void FpsWalker::teleport(Vec3 position) {
   transform().setPosition(position);
-  transform().touch();
   velocity = {};
   grounded = false;
 }
@@ -157,8 +156,8 @@ void FpsWalker::updateCrouch(bool wanted, float dt) {
     viewDrop_ = std::abs(targetDrop - viewDrop_) <= stepSize ? targetDrop
                                                              : viewDrop_ + (targetDrop > viewDrop_ ? stepSize : -stepSize);
     if (Object* v = view.get(); v && hasViewBase_) {
-      v->transform.localPosition.y = viewBaseY_ - viewDrop_;
-      v->transform.touch();
+      Vec3 at = v->transform.localPosition();
+      v->transform.setLocalPosition({at.x, viewBaseY_ - viewDrop_, at.z});
     }
   }
 }
@@ -288,7 +287,6 @@ void FpsWalker::move(Vec3 delta) {
   if (grounded && velocity.y < 0) velocity.y = 0;
 
   transform().setPosition(centre - offset);
-  transform().touch();
   lastPlaced_ = transform().position();
   placed_ = true;
 }

@@ -13,8 +13,8 @@ namespace cd {
 
 void FpsWeaponView::onStart() {
   if (Object* m = model.get()) {
-    restPosition_ = m->transform.localPosition;
-    restRotation_ = m->transform.localRotation;
+    restPosition_ = m->transform.localPosition();
+    restRotation_ = m->transform.localRotation();
     haveRest_ = true;
   }
   if (Object* f = muzzleFlash.get()) f->setActive(false);
@@ -52,9 +52,8 @@ void FpsWeaponView::onLateUpdate() {
     offset.y -= reloadDip * dip;
     pitchUp -= 25 * dip;
   }
-  m->transform.localPosition = restPosition_ + offset;
-  m->transform.localRotation = (restRotation_ * Quat::euler(-pitchUp, 0, 0)).normalized();
-  m->transform.touch();
+  m->transform.setLocalPosition(restPosition_ + offset);
+  m->transform.setLocalRotation((restRotation_ * Quat::euler(-pitchUp, 0, 0)).normalized());
 
   if (Object* f = muzzleFlash.get()) {
     bool on = !w->isMelee() && sinceShot < flashTime;

@@ -42,8 +42,7 @@ void ImpactMarks::place(Vec3 point, Vec3 normal, Object* surface) {
   Vec3 want{markSize, markSize, 0.004f};
   Vec3 parentScale = mark.parent() ? mark.parent()->transform.lossyScale() : Vec3::one();
   auto safe = [](float s) { return std::abs(s) > 1e-4f ? s : 1.0f; };
-  mark.transform.localScale = {want.x / safe(parentScale.x), want.y / safe(parentScale.y), want.z / safe(parentScale.z)};
-  mark.transform.touch();
+  mark.transform.setLocalScale({want.x / safe(parentScale.x), want.y / safe(parentScale.y), want.z / safe(parentScale.z)});
   mark.setActive(true);
 }
 

@@ -114,8 +114,8 @@ void PhysicsWorld::Impl::rebuild(Handle objectHandle) {
   auto entry = std::make_unique<ObjectEntry>();
   entry->object = objectHandle;
   entry->stamp = poseStamp(*o);
-  entry->localPosition = o->transform.localPosition;
-  entry->localRotation = o->transform.localRotation;
+  entry->localPosition = o->transform.localPosition();
+  entry->localRotation = o->transform.localRotation();
   entry->scale = o->transform.lossyScale();
   btTransform pose = objectPose(*o);
 
@@ -233,7 +233,7 @@ void PhysicsWorld::Impl::pullTransforms(float dt) {
       continue;
     }
     const Transform& t = o->transform;
-    if (poseStamp(*o) != e->stamp || t.localPosition != e->localPosition || t.localRotation != e->localRotation) {
+    if (poseStamp(*o) != e->stamp || t.localPosition() != e->localPosition || t.localRotation() != e->localRotation) {
       if (t.lossyScale() != e->scale) {
         rebuilt.push_back(e->object);
         continue;
@@ -241,8 +241,8 @@ void PhysicsWorld::Impl::pullTransforms(float dt) {
       btTransform pose = objectPose(*o);
       for (auto& part : e->parts) placePart(*part, pose);
       e->stamp = poseStamp(*o);
-      e->localPosition = t.localPosition;
-      e->localRotation = t.localRotation;
+      e->localPosition = t.localPosition();
+      e->localRotation = t.localRotation();
     }
     if (dt <= 0 || !rb || !e->body->dynamic) continue;
     auto* body = static_cast<btRigidBody*>(e->body->object.get());
@@ -282,8 +282,8 @@ void PhysicsWorld::Impl::pushPoses() {
     o->transform.setPosition(fromBt(pose.getOrigin()));
     o->transform.setRotation(fromBt(pose.getRotation()));
     e->stamp = poseStamp(*o);
-    e->localPosition = o->transform.localPosition;
-    e->localRotation = o->transform.localRotation;
+    e->localPosition = o->transform.localPosition();
+    e->localRotation = o->transform.localRotation();
     rb->velocity = rb->writtenVelocity_ = fromBt(body->getLinearVelocity());
     rb->angularVelocity = rb->writtenAngularVelocity_ = fromBt(body->getAngularVelocity());
     for (auto& part : e->parts)

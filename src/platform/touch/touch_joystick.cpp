@@ -50,8 +50,7 @@ void TouchJoystick::setAxes(Vec2 v) {
   horizontalValue = v.x;
   verticalValue = v.y;
   if (Object* k = knob.get()) {
-    k->transform.localPosition = {v.x * r, v.y * r, 0};
-    k->transform.touch();
+    k->transform.setLocalPosition({v.x * r, v.y * r, 0});
   }
 }
 
@@ -60,8 +59,7 @@ void TouchJoystick::release() {
   horizontalValue = 0;
   verticalValue = 0;
   if (Object* k = knob.get()) {
-    k->transform.localPosition = {};
-    k->transform.touch();
+    k->transform.setLocalPosition({});
   }
 }
 

@@ -21,7 +21,7 @@ void collect(Object& o, const UiRect& parent, GroupState state, bool canvasRoot,
     if (auto* rt = o.getComponent<RectTransform>()) rect = rt->rectIn(parent);
     // The joystick's knob moves by its local position, a spinner turns about z (counter-clockwise
     // positive, as everywhere in the engine).
-    moved.offset = moved.offset + Vec2{o.transform.localPosition.x, -o.transform.localPosition.y};
+    moved.offset = moved.offset + Vec2{o.transform.localPosition().x, -o.transform.localPosition().y};
     moved.angle -= o.transform.localEulerAngles().z;
   }
   // A group applies to its own object as well as to everything below.

@@ -156,17 +156,17 @@ TEST_F(AnimatorFixture, StatesPoseTheFiguresJointsBlendedByTheirParameterAndKeye
     a.setFloat("Speed", c.speed);
     frames(1);
     Quat expected = Quat::euler(0, 30, 0) * Quat::euler(c.legPitch, 0, 0);
-    EXPECT_NEAR(sameTurn(leg.transform.localRotation, expected), 1.0f, 1e-4f) << c.speed;
-    EXPECT_NEAR(hips.transform.localPosition.y, 1 + c.hipsLift, 1e-4f) << c.speed;
+    EXPECT_NEAR(sameTurn(leg.transform.localRotation(), expected), 1.0f, 1e-4f) << c.speed;
+    EXPECT_NEAR(hips.transform.localPosition().y, 1 + c.hipsLift, 1e-4f) << c.speed;
   }
   a.setTrigger("Fall");
   frames(6);  // 0.25 s into the fall: half way up its first key
-  EXPECT_NEAR(sameTurn(hips.transform.localRotation, Quat::euler(45, 0, 0)), 1.0f, 1e-3f);
-  EXPECT_NEAR(sameTurn(leg.transform.localRotation, Quat::euler(0, 30, 0)), 1.0f, 1e-4f);  // back at rest
+  EXPECT_NEAR(sameTurn(hips.transform.localRotation(), Quat::euler(45, 0, 0)), 1.0f, 1e-3f);
+  EXPECT_NEAR(sameTurn(leg.transform.localRotation(), Quat::euler(0, 30, 0)), 1.0f, 1e-4f);  // back at rest
   frames(30);  // in "Still", which moves nothing: every joint rests
   EXPECT_TRUE(a.isInState("Still"));
-  EXPECT_NEAR(sameTurn(hips.transform.localRotation, Quat{}), 1.0f, 1e-4f);
-  EXPECT_NEAR(hips.transform.localPosition.y, 1, 1e-4f);
+  EXPECT_NEAR(sameTurn(hips.transform.localRotation(), Quat{}), 1.0f, 1e-4f);
+  EXPECT_NEAR(hips.transform.localPosition().y, 1, 1e-4f);
 }
 
 TEST_F(AnimatorFixture, BrokenControllersAreRejectedWithWhatAndWhere) {

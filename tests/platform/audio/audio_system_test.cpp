@@ -237,10 +237,10 @@ TEST_F(AudioMixer, LoudnessFallsWithDistanceAndReachesTheBackend) {
   engine->step(0.1);
   hum.spatialBlend = 0.5f;  // half the fall-off: 0.8 * (0.5 + 0.5 * 0.5)
   engine->step(0.1);
-  hum.transform().localPosition = {0, 0, 10};
+  hum.transform().setLocalPosition({0, 0, 10});
   hum.spatialBlend = 1;
   engine->step(0.1);
-  hum.transform().localPosition = {0, 0, 0};
+  hum.transform().setLocalPosition({0, 0, 0});
   hum.mute = true;
   engine->step(0.1);
   hum.mute = false;
@@ -254,7 +254,7 @@ TEST_F(AudioMixer, LoudnessFallsWithDistanceAndReachesTheBackend) {
 
   // Without a listener, distance makes no difference.
   engine->findByPath("/Ears")->setActive(false);
-  hum.transform().localPosition = {0, 0, 100};
+  hum.transform().setLocalPosition({0, 0, 100});
   hum.Play();
   EXPECT_EQ(calls.back(), "play Long 40");
 }

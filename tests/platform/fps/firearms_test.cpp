@@ -212,22 +212,22 @@ TEST_F(FirearmsTest, TheWeaponInViewFlashesKicksDipsThroughAReloadAndStepsAsideF
   FpsWeapon& pistol = hold(Pistol, 12, 12);
   Object& model = at("/Player/Eyes/Rig/Pistol/Model");
   Object& flash = at("/Player/Eyes/Rig/Pistol/Model/Flash");
-  float restZ = model.transform.localPosition.z, restY = model.transform.localPosition.y;
+  float restZ = model.transform.localPosition().z, restY = model.transform.localPosition().y;
   EXPECT_FALSE(flash.activeSelf());
   input().fireHold = true;
   frame();
   input().fireHold = false;
   EXPECT_TRUE(flash.activeSelf());
-  EXPECT_LT(model.transform.localPosition.z, restZ - 0.03f) << "kicked back";
+  EXPECT_LT(model.transform.localPosition().z, restZ - 0.03f) << "kicked back";
   run(0.3);
   EXPECT_FALSE(flash.activeSelf());
-  EXPECT_NEAR(model.transform.localPosition.z, restZ, 0.01);
+  EXPECT_NEAR(model.transform.localPosition().z, restZ, 0.01);
 
   firearms().startReload();
   run(pistol.reloadTime / 2);
-  EXPECT_LT(model.transform.localPosition.y, restY - 0.1f) << "down out of the way";
+  EXPECT_LT(model.transform.localPosition().y, restY - 0.1f) << "down out of the way";
   run(pistol.reloadTime);
-  EXPECT_NEAR(model.transform.localPosition.y, restY, 0.02);
+  EXPECT_NEAR(model.transform.localPosition().y, restY, 0.02);
 
   hold(Sniper, 5, 0, false);
   input().zoomHold = true;

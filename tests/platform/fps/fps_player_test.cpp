@@ -62,14 +62,14 @@ TEST_F(FpsPlayerTest, EveryLandedHitReportsWhatIsLeftAndBelowOnePointThePlayerDi
 TEST_F(FpsPlayerTest, DeathDropsTheView) {
   loadPlayer({{"deathViewDrop", 1.4}, {"deathViewDropTime", 0.5}});
   player().applyDamage(40, &at("/Player"), true);
-  EXPECT_FLOAT_EQ(at("/Player/View").transform.localPosition.y, 1.6f);
+  EXPECT_FLOAT_EQ(at("/Player/View").transform.localPosition().y, 1.6f);
   player().applyDamage(60, nullptr, false);
   run(0.25);
-  float halfway = at("/Player/View").transform.localPosition.y;
+  float halfway = at("/Player/View").transform.localPosition().y;
   EXPECT_LT(halfway, 1.5f);
   EXPECT_GT(halfway, 0.3f);
   run(0.5);
-  EXPECT_NEAR(at("/Player/View").transform.localPosition.y, 0.2f, 1e-4);
+  EXPECT_NEAR(at("/Player/View").transform.localPosition().y, 0.2f, 1e-4);
 }
 
 TEST_F(FpsPlayerTest, BulletTimeHoldsWhileAskedAndNeverUndoesAPause) {

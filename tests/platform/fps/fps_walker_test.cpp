@@ -138,7 +138,7 @@ TEST_F(WalkerTest, CrouchesLowAndStaysDownUnderARoof) {
   EXPECT_TRUE(walker().crouching);
   EXPECT_FLOAT_EQ(get<CapsuleCollider>("/Player").height, walker().crouchHeight);
   run(1);
-  EXPECT_NEAR(at("/Player/Eyes").transform.localPosition.y, 0.7f - walker().crouchViewDrop, 1e-4);
+  EXPECT_NEAR(at("/Player/Eyes").transform.localPosition().y, 0.7f - walker().crouchViewDrop, 1e-4);
   push(0, 1);
   run(1);  // in under the roof, slowly
   EXPECT_NEAR(position().z, walker().crouchSpeed * 1.0f, 0.2f);

@@ -79,6 +79,43 @@ TEST_F(Physics, StaticCollidersFollowTheirTransformAndLeaveWhenDisabled) {
   EXPECT_TRUE(world().raycast({0, 1, 0}, {0, 0, 1}, 30));
 }
 
+// Whatever writes a transform, the colliders on it and under it are where it says by the next
+// step. Turning a parent used to leave its children's colliders behind.
+TEST_F(Physics, CollidersFollowEveryTransformWriteOfTheirObjectOrItsParents) {
+  struct Case {
+    const char* what;
+    void (*move)(Object& arm, Object& blade);
+  };
+  const Case cases[] = {
+      {"the arm turns a step", [](Object& arm, Object&) { arm.transform.rotate({0, 180, 0}); }},
+      {"the arm's angles are set", [](Object& arm, Object&) { arm.transform.setLocalEulerAngles({0, 90, 0}); }},
+      {"the arm's local rotation is set",
+       [](Object& arm, Object&) { arm.transform.setLocalRotation(Quat::euler(0, -90, 0)); }},
+      {"the arm moves", [](Object& arm, Object&) { arm.transform.setLocalPosition({8, 0, 0}); }},
+      {"the arm grows", [](Object& arm, Object&) { arm.transform.setLocalScale({2, 2, 2}); }},
+      {"the blade moves on the arm", [](Object&, Object& blade) { blade.transform.setLocalPosition({-4, 1, 0}); }},
+  };
+  auto hitFromAbove = [&](Vec3 at) {
+    auto hit = world().raycast({at.x, 20, at.z}, {0, -1, 0}, 40);
+    return hit && hit->object->name == "Blade";
+  };
+  for (const Case& c : cases) {
+    load(R"({"objects":[{"name":"Arm","children":[
+      {"name":"Blade","position":[0,1,5],"components":[{"type":"BoxCollider"}]}]}]})");
+    run(0.02);
+    Object& arm = object("/Arm");
+    Object& blade = object("/Arm/Blade");
+    Vec3 before = blade.transform.position();
+    ASSERT_TRUE(hitFromAbove(before)) << c.what;
+    c.move(arm, blade);
+    Vec3 after = blade.transform.position();
+    ASSERT_GT(Vec3::distance(before, after), 2.0f) << c.what;
+    run(0.02);
+    EXPECT_TRUE(hitFromAbove(after)) << c.what;
+    EXPECT_FALSE(hitFromAbove(before)) << c.what;
+  }
+}
+
 TEST_F(Physics, OverlapSphereFindsWhatIsInside) {
   load(kRange);
   auto names = [&](Vec3 c, float r, QueryFilter f) {

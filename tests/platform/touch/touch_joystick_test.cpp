@@ -48,7 +48,7 @@ TEST_F(TouchJoystickTest, AxesFollowTheFingerFromWhereItWentDown) {
   drag(45, 0);
   EXPECT_FLOAT_EQ(stick().horizontalValue, 0.5f);
   EXPECT_FLOAT_EQ(stick().verticalValue, 0);
-  EXPECT_FLOAT_EQ(at("/Canvas/Stick/Knob").transform.localPosition.x, 45);
+  EXPECT_FLOAT_EQ(at("/Canvas/Stick/Knob").transform.localPosition().x, 45);
 
   drag(0, -300);  // far up the screen: forward, no further than full deflection
   EXPECT_FLOAT_EQ(stick().verticalValue, 1);
@@ -66,7 +66,7 @@ TEST_F(TouchJoystickTest, AxesFollowTheFingerFromWhereItWentDown) {
   EXPECT_EQ(stick().horizontalValue, 0);
   EXPECT_EQ(stick().verticalValue, 0);
   EXPECT_FALSE(stick().held());
-  EXPECT_FLOAT_EQ(at("/Canvas/Stick/Knob").transform.localPosition.x, 0);
+  EXPECT_FLOAT_EQ(at("/Canvas/Stick/Knob").transform.localPosition().x, 0);
 }
 
 TEST_F(TouchJoystickTest, ASwitchedOffStickReadsZeroAndIgnoresTheFinger) {
