@@ -8,6 +8,7 @@
 #include "driver/boot.h"
 #include "platform/engine/engine.h"
 #include "platform/store/settings_store.h"
+#include "progress/settings_keys.h"
 
 namespace cd {
 
@@ -58,7 +59,7 @@ void printReportTable(const std::vector<LevelResult>& results, std::ostream& out
 
 void openLevelsUpTo(Engine& engine, int level) {
   SettingsStore& store = engine.store();
-  if (store.getInt("TotalLevels") < level) store.setInt("TotalLevels", level);
+  if (store.getInt(setting::kTotalLevels) < level) store.setInt(setting::kTotalLevels, level);
 }
 
 std::vector<LevelResult> runAutoplayHeadless(Engine& engine, const AutoplayOptions& options, double frameDt,

@@ -2,6 +2,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/store/settings_store.h"
+#include "progress/settings_keys.h"
 
 namespace {
 // More than a full-health terrorist has: a head shot always kills.
@@ -9,7 +10,7 @@ constexpr float kHeadShotDamage = 120;
 }  // namespace
 
 void Damage::onStart() {
-  engine().store().setInt("EnimiHealthDead", 0);
+  engine().store().setInt(setting::kEnimiHealthDead, 0);
   if (auto* owner = object().root()->getComponent<TerroristAI>()) _parent = owner;
 }
 

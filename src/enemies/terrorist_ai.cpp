@@ -12,6 +12,7 @@
 #include "platform/store/settings_store.h"
 #include "play/gameplay_controller.h"
 #include "progress/game_manager.h"
+#include "progress/settings_keys.h"
 
 int TerroristAI::Mykills = 0;
 bool TerroristAI::giveReward = false;
@@ -330,7 +331,7 @@ void TerroristAI::OnDead(cd::Vec3) {
   Mykills += 1;
   engine().destroy(object(), 2);
   deadCount += 1;
-  engine().store().setInt("DeadEnimies", deadCount);
+  engine().store().setInt(setting::kDeadEnimies, deadCount);
   GameplayController::updateCall = true;
   // A dead man does not slide on to where he was running.
   if (cd::NavMeshAgent* a = agent.get()) {

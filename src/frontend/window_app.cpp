@@ -27,6 +27,7 @@
 #include "platform/engine/engine.h"
 #include "platform/services/log.h"
 #include "platform/ui/ui_system.h"
+#include "progress/settings_keys.h"
 
 namespace cd {
 
@@ -141,8 +142,8 @@ int WindowRun::open() {
   // A desktop without a touch screen is played with the mouse and the keyboard from the start.
   if (ui_ && SDL_GetNumTouchDevices() == 0) ui_->setInputInUse(InputKind::MouseAndKeyboard);
   start_ = last_ = nextFrame_ = Clock::now();
-  hint_ = options_.controlsHint && !engine_.store().hasKey(kControlsHintKey);
-  if (hint_) engine_.store().setInt(kControlsHintKey, 1);
+  hint_ = options_.controlsHint && !engine_.store().hasKey(setting::kControlsHintShown);
+  if (hint_) engine_.store().setInt(setting::kControlsHintShown, 1);
   addScreenshotCommand();
   return 0;
 }

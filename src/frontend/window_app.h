@@ -33,8 +33,6 @@ struct WindowOptions {
   std::function<bool()> done;
 };
 
-// The settings key that remembers the controls hint was shown.
-inline constexpr const char* kControlsHintKey = "ControlsHintShown";
 inline constexpr double kControlsHintSeconds = 10;
 inline constexpr const char* kControlsHint =
     "W A S D or arrows: move    Right mouse button: look    Space: jump    Esc: pause / back";

@@ -2,6 +2,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_manager.h"
+#include "progress/settings_keys.h"
 
 int LevelSlectionManager::indexLevel = 0;
 
@@ -17,7 +18,7 @@ cd::Sequence LevelSlectionManager::WaitToUpdateUnlock() {
   // The frame handler starts a refresh every frame until the first one ends; the later ones
   // must not bring the first highlight back over a level the player has tapped since.
   if (!once) co_return;
-  firstUnlock = engine().store().getInt("unlockNum");
+  firstUnlock = engine().store().getInt(setting::kUnlockNum);
   if (firstUnlock >= 0 && static_cast<size_t>(firstUnlock) < imageButton.size() && imageButton[firstUnlock])
     imageButton[firstUnlock]->setActive(true);
   indexLevel = firstUnlock;
@@ -56,7 +57,7 @@ void LevelSlectionManager::reflect(cd::TypeBuilder<LevelSlectionManager>& t) {
 }
 
 void LockedLevels::onStart() {
-  int unlocked = engine().store().getInt("unlockNum");
+  int unlocked = engine().store().getInt(setting::kUnlockNum);
   for (size_t i = 0; i < locks.size(); ++i)
     if (locks[i]) locks[i]->setActive(static_cast<int>(i) > unlocked);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/services/log.h"
+#include "progress/settings_keys.h"
 
 void SettingsPopUp::onCreate() {
   // The surviving controller, not a copy that a reloaded scene brought along and that is about
@@ -27,7 +28,7 @@ void SettingsPopUp::click() {
 void SettingsPopUp::SoundBtnClick() {
   bool on = SoundController::soundOn();
   cd::Log::debug(std::string("sound == ") + (on ? "true" : "false"));
-  engine().store().setInt("IsSoundOn", on ? 1 : 0);
+  engine().store().setInt(setting::kIsSoundOn, on ? 1 : 0);
   // After the switch: the click is heard only when sound has just come on.
   click();
   UI_Update();
@@ -37,10 +38,10 @@ void SettingsPopUp::MusicBtnClick() {
   click();
   SoundController* sc = soundController.get();
   if (SoundController::musicOn()) {
-    engine().store().setInt("IsMusicOn", 1);
+    engine().store().setInt(setting::kIsMusicOn, 1);
     if (sc) sc->StopMusicPlay();
   } else {
-    engine().store().setInt("IsMusicOn", 0);
+    engine().store().setInt(setting::kIsMusicOn, 0);
     if (sc) sc->MenuMusicPlay();
   }
   UI_Update();

@@ -1,11 +1,12 @@
 #include "menus/sound_controller.h"
 
 #include "platform/engine/engine.h"
+#include "progress/settings_keys.h"
 
 cd::Ref<SoundController> SoundController::instance_;
 
-bool SoundController::soundOn() { return cd::Engine::current().store().getInt("IsSoundOn") == 0; }
-bool SoundController::musicOn() { return cd::Engine::current().store().getInt("IsMusicOn") == 0; }
+bool SoundController::soundOn() { return cd::Engine::current().store().getInt(setting::kIsSoundOn) == 0; }
+bool SoundController::musicOn() { return cd::Engine::current().store().getInt(setting::kIsMusicOn) == 0; }
 
 void SoundController::onCreate() {
   if (!instance_) {

@@ -9,6 +9,7 @@
 #include "platform/engine/scene_manager.h"
 #include "platform/services/log.h"
 #include "progress/game_data.h"
+#include "progress/settings_keys.h"
 #include "store/store_ui_manager.h"
 
 namespace {
@@ -18,7 +19,7 @@ const char* const kLockedMessage = "You have to complete the previous level";
 void UIManager::onStart() {
   soundController = engine().findObjectOfType<SoundController>();
   Monotization::LoadAds();
-  unlockLevels = engine().store().getInt("unLockLevels") - 2;
+  unlockLevels = engine().store().getInt(setting::kUnlockLevels) - 2;
   hideUnlockedLocks();
   engine().setTimeScale(1);
   if (GameplayController::next) {
@@ -27,8 +28,8 @@ void UIManager::onStart() {
     OpenMenu("MainMenu");
   }
   auto& store = engine().store();
-  if (!store.hasKey("TotalLevels")) store.setInt("TotalLevels", 1);
-  if (!store.hasKey("SelectedLevel")) store.setInt("SelectedLevel", 0);
+  if (!store.hasKey(setting::kTotalLevels)) store.setInt(setting::kTotalLevels, 1);
+  if (!store.hasKey(setting::kSelectedLevel)) store.setInt(setting::kSelectedLevel, 0);
 
   LevelButtons.clear();
   if (LevelParent) {
@@ -110,8 +111,8 @@ void UIManager::Back() {
 void UIManager::SelectLevel(int lvl) {
   FbLogger::Instance().logEvent("Level Start No" + std::to_string(lvl + 1));
   currentLevel = lvl;
-  if (lvl < engine().store().getInt("TotalLevels")) {
-    engine().store().setInt("SelectedLevel", lvl);
+  if (lvl < engine().store().getInt(setting::kTotalLevels)) {
+    engine().store().setInt(setting::kSelectedLevel, lvl);
     levelDescription = GameData::Instance ? GameData::Instance->getSelectedLevel(0, lvl).getObjective() : "";
     invoke("LoadingPanel_On", 0.5);
     startSequence(typeMyMessage(levelDescription, true));
@@ -173,9 +174,9 @@ void UIManager::hideUnlockedLocks() {
 
 void UIManager::rewardedVideo() {
   auto& store = engine().store();
-  store.setInt("TotalLevels", store.getInt("TotalLevels") + 1);
-  store.setInt("unLockLevels", store.getInt("TotalLevels") + 1);
-  unlockLevels = store.getInt("unLockLevels") - 2;
+  store.setInt(setting::kTotalLevels, store.getInt(setting::kTotalLevels) + 1);
+  store.setInt(setting::kUnlockLevels, store.getInt(setting::kTotalLevels) + 1);
+  unlockLevels = store.getInt(setting::kUnlockLevels) - 2;
   hideUnlockedLocks();
   UpdateLevelsUI();
 }
@@ -185,7 +186,7 @@ void UIManager::UpdateLevelsUI() {
     cd::Button* b = LevelButtons[i].get();
     cd::Image* image = b ? b->getComponent<cd::Image>() : nullptr;
     if (!image) continue;
-    int total = engine().store().getInt("TotalLevels");
+    int total = engine().store().getInt(setting::kTotalLevels);
     image->color = static_cast<int>(i) < total ? cd::Color::white() : cd::Color::grey();
   }
 }

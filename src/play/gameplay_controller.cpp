@@ -9,13 +9,14 @@
 #include "platform/store/settings_store.h"
 #include "ads/fb_logger.h"
 #include "ads/monotization.h"
+#include "enemies/terrorist_ai.h"
 #include "menus/sound_controller.h"
 #include "play/level_objective.h"
 #include "player/gun_data_manager.h"
 #include "player/input_control.h"
 #include "progress/cash.h"
 #include "progress/game_manager.h"
-#include "progress/named_calls.h"
+#include "progress/settings_keys.h"
 
 bool GameplayController::updateCall = false;
 bool GameplayController::touchPressed = false;
@@ -34,9 +35,9 @@ constexpr int kSniperRifle = 7;
 
 void GameplayController::onCreate() {
   cd::SettingsStore& store = engine().store();
-  if (!store.hasKey("Tutorial")) store.setString("Tutorial", "NotDone");
+  if (!store.hasKey(setting::kTutorial)) store.setString(setting::kTutorial, "NotDone");
   // Testing keeps the level set in the scene, to play a level straight from the editor.
-  if (!Testing) SelectedLevel = store.getInt("SelectedLevel");
+  if (!Testing) SelectedLevel = store.getInt(setting::kSelectedLevel);
   if (GameData::Instance) _selectedLevel = GameData::Instance->getSelectedLevel(0, SelectedLevel);
   StartGame();
 }
@@ -95,10 +96,10 @@ void GameplayController::onUpdate() {
   }
   if (!updateCall) return;
   // A flag, not a count: several deaths in one frame show one kill reward.
-  if (bool* giveReward = classFieldNamed<bool>("TerroristAI", "giveReward"); giveReward && *giveReward) {
+  if (TerroristAI::giveReward) {
     gameplayRewaded += kKillReward;
     if (gamePlayReward) gamePlayReward->text = std::to_string(gameplayRewaded);
-    *giveReward = false;
+    TerroristAI::giveReward = false;
   }
   if (Alive) Alive->text = std::to_string(deadCounter);
   if (Kills) Kills->text = std::to_string(TerroristKills());
@@ -142,12 +143,12 @@ void GameplayController::LevelCompleted() {
 
   cd::SettingsStore& store = engine().store();
   // Finishing the newest unlocked level unlocks the one after it, within the mission.
-  if (store.getInt("TotalLevels") - store.getInt("SelectedLevel") == 1) {
-    store.setInt("TotalLevels", store.getInt("TotalLevels") + 1);
-    store.setInt("unLockLevels", store.getInt("TotalLevels") + 1);
+  if (store.getInt(setting::kTotalLevels) - store.getInt(setting::kSelectedLevel) == 1) {
+    store.setInt(setting::kTotalLevels, store.getInt(setting::kTotalLevels) + 1);
+    store.setInt(setting::kUnlockLevels, store.getInt(setting::kTotalLevels) + 1);
     if (GameData::Instance) {
       int levelCount = static_cast<int>(GameData::Instance->getSelectedMission(0).Levels.size());
-      if (store.getInt("TotalLevels") >= levelCount) store.setInt("TotalLevels", levelCount);
+      if (store.getInt(setting::kTotalLevels) >= levelCount) store.setInt(setting::kTotalLevels, levelCount);
     }
   }
   addCash(store, _selectedLevel.getReward());
@@ -158,9 +159,9 @@ void GameplayController::LevelCompleted() {
   if (soundController) soundController->GameComplete();
   if (TotalKills) TotalKills->text = std::to_string(TerroristKills());
   // Never more than ten levels open through play, whatever the mission holds.
-  if (store.getInt("unLockLevels") > 11) {
-    store.setInt("TotalLevels", 10);
-    store.setInt("unLockLevels", 11);
+  if (store.getInt(setting::kUnlockLevels) > 11) {
+    store.setInt(setting::kTotalLevels, 10);
+    store.setInt(setting::kUnlockLevels, 11);
   }
 }
 
@@ -217,8 +218,8 @@ void GameplayController::OnReplayPressed() { engine().scenes().loadScene(kGamepl
 
 void GameplayController::OnContinueePressed() {
   cd::SettingsStore& store = engine().store();
-  store.setInt("SelectedLevel", store.getInt("SelectedLevel") + 1);
-  if (store.getInt("SelectedLevel") >= store.getInt("TotalLevels")) store.setInt("SelectedLevel", 0);
+  store.setInt(setting::kSelectedLevel, store.getInt(setting::kSelectedLevel) + 1);
+  if (store.getInt(setting::kSelectedLevel) >= store.getInt(setting::kTotalLevels)) store.setInt(setting::kSelectedLevel, 0);
   next = true;
   engine().scenes().loadScene(kMainMenuScene);
 }
@@ -235,10 +236,7 @@ void GameplayController::levelObjective_Off() {
   if (cd::Object* cam = engine().instantiate(*lvlStartCam, pose.position(), pose.rotation())) cam->setActive(true);
 }
 
-int GameplayController::TerroristKills() {
-  const int* kills = classFieldNamed<int>("TerroristAI", "Mykills");
-  return kills ? *kills : 0;
-}
+int GameplayController::TerroristKills() { return TerroristAI::Mykills; }
 
 void GameplayController::LevelDesing::reflect(cd::TypeBuilder<LevelDesing>& t) {
   t.field("PlayerStartPose", &LevelDesing::PlayerStartPose)

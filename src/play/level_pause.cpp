@@ -5,6 +5,7 @@
 #include "platform/engine/engine.h"
 #include "platform/store/settings_store.h"
 #include "progress/game_manager.h"
+#include "progress/settings_keys.h"
 
 namespace {
 constexpr float kDefaultSensitivity = 3.0f;
@@ -13,16 +14,16 @@ constexpr float kDefaultSensitivity = 3.0f;
 void LevelPause::onEnable() {
   mouseLook = engine().findObjectOfType<cd::CameraLook>();
   cd::SettingsStore& store = engine().store();
-  if (!store.hasKey("SensAim")) store.setFloat("SensAim", kDefaultSensitivity);
-  currentSen = store.getFloat("SensAim");
+  if (!store.hasKey(setting::kSensAim)) store.setFloat(setting::kSensAim, kDefaultSensitivity);
+  currentSen = store.getFloat(setting::kSensAim);
   showSensitivity();
   if (GameManager::instance) GameManager::instance->gameState = GameState::Paused;
 }
 
 void LevelPause::updateSliderValue(float value) {
   cd::SettingsStore& store = engine().store();
-  store.setFloat("SensAim", value);
-  currentSen = store.getFloat("SensAim");
+  store.setFloat(setting::kSensAim, value);
+  currentSen = store.getFloat(setting::kSensAim);
   showSensitivity();
   if (mouseLook) mouseLook->setSensitivity(currentSen);
 }

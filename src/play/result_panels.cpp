@@ -8,6 +8,7 @@
 #include "platform/engine/engine.h"
 #include "platform/store/settings_store.h"
 #include "progress/game_data.h"
+#include "progress/settings_keys.h"
 
 namespace {
 // Seconds after the panel shows: the advert is asked for at 4, the buttons wake at 5.
@@ -55,7 +56,7 @@ void LevelFailed::onEnable() {
   // A failed level pays nothing; the panel shows what half the reward would have been.
   int reward = 0;
   if (GameData::Instance)
-    reward = GameData::Instance->getSelectedLevel(0, engine().store().getInt("SelectedLevel")).getReward();
+    reward = GameData::Instance->getSelectedLevel(0, engine().store().getInt(setting::kSelectedLevel)).getReward();
   if (CashReward) CashReward->text = std::to_string(reward / 2);
   invoke("Delayads", kFirstWait);
 }

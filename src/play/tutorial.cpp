@@ -3,6 +3,7 @@
 #include "platform/engine/engine.h"
 #include "platform/store/settings_store.h"
 #include "play/gameplay_controller.h"
+#include "progress/settings_keys.h"
 
 namespace {
 // Time for the player to see the step was taken, then for the next prompt to come in.
@@ -17,8 +18,8 @@ void show(const cd::Ref<cd::Object>& o, bool on) {
 
 void GameplayController::tutorialStart() {
   cd::SettingsStore& store = engine().store();
-  if (SelectedLevel != 0 || store.getInt("TutorialStart") != 0) return;
-  store.setInt("TutorialStart", 1);
+  if (SelectedLevel != 0 || store.getInt(setting::kTutorialStart) != 0) return;
+  store.setInt(setting::kTutorialStart, 1);
   show(SwipeTouch, true);
   show(joyStick, false);
   show(ZoomBtn, false);
@@ -52,22 +53,22 @@ cd::Sequence GameplayController::stepReveal(cd::Ref<cd::Object> prompt, cd::Ref<
 }
 
 void GameplayController::SwipeTouchPress() {
-  if (tutorialStep("SwipeTouch")) startSequence(WaitSwipeTouchPress());
+  if (tutorialStep(setting::kSwipeTouch)) startSequence(WaitSwipeTouchPress());
 }
 void GameplayController::PressFireBtn() {
-  if (tutorialStep("PressFire")) startSequence(WaitPressFireBtn());
+  if (tutorialStep(setting::kPressFire)) startSequence(WaitPressFireBtn());
 }
 void GameplayController::PressZoomBtn() {
-  if (tutorialStep("PressZoom")) startSequence(WaitPressZoomBtn());
+  if (tutorialStep(setting::kPressZoom)) startSequence(WaitPressZoomBtn());
 }
 void GameplayController::ChangeWeaponButton() {
-  if (tutorialStep("ChangeWeapon")) startSequence(WaitChangeWeaponButton());
+  if (tutorialStep(setting::kChangeWeapon)) startSequence(WaitChangeWeaponButton());
 }
 void GameplayController::PressGeranadeBtn() {
-  if (tutorialStep("PressGrenade")) startSequence(WaitPressGeranadeBtn());
+  if (tutorialStep(setting::kPressGrenade)) startSequence(WaitPressGeranadeBtn());
 }
 void GameplayController::PressJumpBtn() {
-  if (!tutorialStep("PressJump")) return;
+  if (!tutorialStep(setting::kPressJump)) return;
   startSequence(WaitPressJumpBtn());
   tutorialEnd = true;
 }
@@ -84,7 +85,7 @@ cd::Sequence GameplayController::WaitChangeWeaponButton() {
   // player who has none is not asked for a button that is not there: the grenade step counts as
   // passed and the jump step comes straight on.
   if (granadeBtn && !granadeBtn->activeInHierarchy()) {
-    engine().store().setInt("PressGrenade", 1);
+    engine().store().setInt(setting::kPressGrenade, 1);
     show(PressJump, true);
     show(jumpBtn, true);
     co_return;

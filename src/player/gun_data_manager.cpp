@@ -4,6 +4,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/services/log.h"
+#include "progress/settings_keys.h"
 
 namespace {
 // Purchases are flags: only an exact 1 counts as bought.
@@ -39,18 +40,18 @@ void GunDataManager::updateWeaponPurchases() {
   cancelInvoke("updateWeaponPurchases");
   if (!Weapons) return;
   cd::Engine& e = engine();
-  if (bought(e, "MP5")) grant(4);
-  if (bought(e, "Shotgun")) grant(3);
-  if (bought(e, "M4Rifle")) grant(6);
-  if (bought(e, "AK47")) grant(5);
-  if (bought(e, "SniperRifle")) grant(7);
+  if (bought(e, setting::kMp5)) grant(4);
+  if (bought(e, setting::kShotgun)) grant(3);
+  if (bought(e, setting::kM4Rifle)) grant(6);
+  if (bought(e, setting::kAk47)) grant(5);
+  if (bought(e, setting::kSniperRifle)) grant(7);
   cd::FpsWeapon* grenade = Weapons->grenade.get();
-  if (grenade && bought(e, "Grenades")) {
+  if (grenade && bought(e, setting::kGrenades)) {
     grenade->owned = true;
     grenade->reserve = grenade->reserveCapacity;
   }
   // Grenades are sold on their own; unlocking every gun does not include them.
-  if (bought(e, "UnlockAllGuns"))
+  if (bought(e, setting::kUnlockAllGuns))
     for (int i = 1; i <= 7; ++i) grant(i);
   if (cd::Object* button = GrenadeBtnObj.get()) button->setActive(grenade && grenade->owned);
   Weapons->recountWeapons();

@@ -3,6 +3,7 @@
 #include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
 #include "platform/store/settings_store.h"
+#include "progress/settings_keys.h"
 
 namespace {
 void setActive(const cd::Ref<cd::Object>& o, bool on) {
@@ -34,7 +35,7 @@ void HorseController::HorseControlsEnable() {
 }
 
 void HorseController::HorseControlsDisable() {
-  engine().store().setInt("StopRide", 1);
+  engine().store().setInt(setting::kStopRide, 1);
   setActive(horseRider, false);
   setFirstChildActive(fpsMainCam, true);
   setFirstChildActive(fpsPlayer, true);

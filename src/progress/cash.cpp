@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <string>
 
 #include "platform/store/settings_store.h"
+#include "progress/settings_keys.h"
 
 int saturatedCash(int total, int amount) {
   const int64_t sum = static_cast<int64_t>(total) + amount;
@@ -13,6 +13,5 @@ int saturatedCash(int total, int amount) {
 }
 
 bool addCash(cd::SettingsStore& store, int amount) {
-  const std::string key(kCashKey);
-  return store.setInt(key, saturatedCash(store.getInt(key), amount));
+  return store.setInt(setting::kTotalCash, saturatedCash(store.getInt(setting::kTotalCash), amount));
 }

@@ -1,14 +1,10 @@
 #pragma once
-// The player's cash, "TotalCash" in the settings store. Every payment in or out goes through
-// addCash, so that a rich player's total stops at the largest amount instead of wrapping round
-// to a debt.
-#include <string_view>
-
+// The player's cash, setting::kTotalCash in the settings store. Every payment in or out goes
+// through addCash, so that a rich player's total stops at the largest amount instead of wrapping
+// round to a debt.
 namespace cd {
 class SettingsStore;
 }
-
-inline constexpr std::string_view kCashKey = "TotalCash";
 
 // total + amount, held within the range of an int.
 int saturatedCash(int total, int amount);

@@ -3,6 +3,7 @@
 #include "platform/engine/engine.h"
 #include "platform/services/log.h"
 #include "progress/cash.h"
+#include "progress/settings_keys.h"
 
 namespace {
 
@@ -17,13 +18,13 @@ struct Grant {
   const char* tag;
 };
 constexpr Grant kGrants[] = {
-    {"mp5", "MP5", 0, nullptr},
-    {"ak47", "AK47", 1, nullptr},
-    {"shotgun", "Shotgun", 3, nullptr},
-    {"m4rifle", "M4Rifle", 2, nullptr},
-    {"sniperrifle", "SniperRifle", 4, nullptr},
-    {"grenades", "Grenades", -1, "gun6"},
-    {"unlock_guns", "UnlockAllGuns", -1, "gun7"},
+    {"mp5", setting::kMp5, 0, nullptr},
+    {"ak47", setting::kAk47, 1, nullptr},
+    {"shotgun", setting::kShotgun, 3, nullptr},
+    {"m4rifle", setting::kM4Rifle, 2, nullptr},
+    {"sniperrifle", setting::kSniperRifle, 4, nullptr},
+    {"grenades", setting::kGrenades, -1, "gun6"},
+    {"unlock_guns", setting::kUnlockAllGuns, -1, "gun7"},
 };
 
 const Grant* grantFor(const std::string& productId) {
@@ -47,16 +48,17 @@ void Purchaseables::reflect(cd::TypeBuilder<Purchaseables>& t) {
 
 void StoreUIManager::onStart() {
   auto& store = engine().store();
-  if (!store.hasKey("TotalCash")) store.setInt("TotalCash", kStartingCash);
+  if (!store.hasKey(setting::kTotalCash)) store.setInt(setting::kTotalCash, kStartingCash);
   UpdateCash();
   // The MP5 comes with the game: opening the store once is enough to own it.
-  store.setInt("MP5", 1);
-  for (const char* key : {"Shotgun", "M4Rifle", "AK47", "SniperRifle", "Grenades", "UnlockAllGuns"})
+  store.setInt(setting::kMp5, 1);
+  for (const char* key : {setting::kShotgun, setting::kM4Rifle, setting::kAk47, setting::kSniperRifle,
+                          setting::kGrenades, setting::kUnlockAllGuns})
     if (!store.hasKey(key)) store.setInt(key, 0);
   OpenSubmenu("GunStore");
   setUpListing();
   const std::pair<const char*, size_t> owned[] = {
-      {"Shotgun", 3}, {"MP5", 0}, {"AK47", 1}, {"M4Rifle", 2}, {"SniperRifle", 4}};
+      {setting::kShotgun, 3}, {setting::kMp5, 0}, {setting::kAk47, 1}, {setting::kM4Rifle, 2}, {setting::kSniperRifle, 4}};
   for (auto [key, position] : owned)
     if (store.getInt(key) == 1) hideOffers(position);
 }
@@ -115,7 +117,7 @@ void StoreUIManager::onUpdate() {
 }
 
 void StoreUIManager::UpdateCash() {
-  if (cd::Text* t = TotalPlayerCashTxt.get()) t->text = std::to_string(engine().store().getInt("TotalCash"));
+  if (cd::Text* t = TotalPlayerCashTxt.get()) t->text = std::to_string(engine().store().getInt(setting::kTotalCash));
 }
 
 void StoreUIManager::UpdateCash(int value) {
@@ -138,7 +140,7 @@ void StoreUIManager::buyFromLocal(int value, std::string nameOfItem) {
     return;
   }
   auto& store = engine().store();
-  if (store.getInt("TotalCash") < value) {
+  if (store.getInt(setting::kTotalCash) < value) {
     if (cd::Object* o = ImageCOin.get()) o->setActive(true);
     invoke("startAgain", 2);
     cd::Log::info("You dont have enough cash! play game or watch video to earn cash!");
@@ -162,12 +164,12 @@ void StoreUIManager::grantFree(const char* key, const char* tag) {
   if (cd::Object* o = engine().findWithTag(tag)) o->setActive(false);
 }
 
-void StoreUIManager::mp5() { grantFree("MP5", "gun2"); }
-void StoreUIManager::ak47() { grantFree("AK47", "gun3"); }
-void StoreUIManager::shotgun() { grantFree("Shotgun", "gun1"); }
-void StoreUIManager::m4rifle() { grantFree("M4Rifle", "gun4"); }
-void StoreUIManager::sniperrifle() { grantFree("SniperRifle", "gun5"); }
-void StoreUIManager::grenades() { grantFree("Grenades", "gun6"); }
+void StoreUIManager::mp5() { grantFree(setting::kMp5, "gun2"); }
+void StoreUIManager::ak47() { grantFree(setting::kAk47, "gun3"); }
+void StoreUIManager::shotgun() { grantFree(setting::kShotgun, "gun1"); }
+void StoreUIManager::m4rifle() { grantFree(setting::kM4Rifle, "gun4"); }
+void StoreUIManager::sniperrifle() { grantFree(setting::kSniperRifle, "gun5"); }
+void StoreUIManager::grenades() { grantFree(setting::kGrenades, "gun6"); }
 
 void StoreUIManager::reflect(cd::TypeBuilder<StoreUIManager>& t) {
   t.field("Submenues", &StoreUIManager::Submenues)

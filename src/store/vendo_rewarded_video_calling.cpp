@@ -4,6 +4,7 @@
 #include "platform/engine/engine.h"
 #include "platform/services/log.h"
 #include "progress/cash.h"
+#include "progress/settings_keys.h"
 
 void VendoRewardedVideoCalling::ShowRewardedAd() { Monotization::ShowRewardAds(); }
 
@@ -14,7 +15,7 @@ void VendoRewardedVideoCalling::hideVideoButton(size_t position) {
 
 void VendoRewardedVideoCalling::lockBtnDisable() {
   for (int n = 1; n <= 5; ++n)
-    if (engine().store().getInt("rewardgun" + std::to_string(n)) == 1) hideVideoButton(static_cast<size_t>(n - 1));
+    if (engine().store().getInt(setting::rewardGun(n)) == 1) hideVideoButton(static_cast<size_t>(n - 1));
 }
 
 void VendoRewardedVideoCalling::grant(void (StoreUIManager::*storeGrant)(), const char* key) {
@@ -36,30 +37,30 @@ void VendoRewardedVideoCalling::HandleShowResult() {
   }
   if (gunsVideo1) {
     gunsVideo1 = false;
-    grant(&StoreUIManager::mp5, "MP5");
+    grant(&StoreUIManager::mp5, setting::kMp5);
   }
   if (gunsVideo2) {
     gunsVideo2 = false;
-    grant(&StoreUIManager::ak47, "AK47");
-    store.setInt("rewardgun2", 1);
+    grant(&StoreUIManager::ak47, setting::kAk47);
+    store.setInt(setting::rewardGun(2), 1);
     hideVideoButton(1);
   }
   if (gunsVideo3) {
     gunsVideo3 = false;
-    grant(&StoreUIManager::m4rifle, "M4Rifle");
-    store.setInt("rewardgun3", 1);
+    grant(&StoreUIManager::m4rifle, setting::kM4Rifle);
+    store.setInt(setting::rewardGun(3), 1);
     hideVideoButton(2);
   }
   if (gunsVideo4) {
     gunsVideo4 = false;
-    grant(&StoreUIManager::shotgun, "Shotgun");
-    store.setInt("rewardgun4", 1);
+    grant(&StoreUIManager::shotgun, setting::kShotgun);
+    store.setInt(setting::rewardGun(4), 1);
     hideVideoButton(3);
   }
   if (gunsVideo5) {
     gunsVideo5 = false;
-    grant(&StoreUIManager::sniperrifle, "SniperRifle");
-    store.setInt("rewardgun5", 1);
+    grant(&StoreUIManager::sniperrifle, setting::kSniperRifle);
+    store.setInt(setting::rewardGun(5), 1);
     hideVideoButton(4);
   }
 }
@@ -88,8 +89,8 @@ void VendoRewardedVideoCalling::reflect(cd::TypeBuilder<VendoRewardedVideoCallin
 
 void VideoTasks::onStart() {
   auto& store = engine().store();
-  if (!store.hasKey("AdsCounter")) store.setInt("AdsCounter", 0);
-  counterValue = store.getInt("AdsCounter");
+  if (!store.hasKey(setting::kAdsCounter)) store.setInt(setting::kAdsCounter, 0);
+  counterValue = store.getInt(setting::kAdsCounter);
 }
 
 void VideoTasks::reflect(cd::TypeBuilder<VideoTasks>& t) {

@@ -21,6 +21,7 @@
 #include "platform/engine/scene_loader.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/ui_system.h"
+#include "progress/settings_keys.h"
 
 using namespace cd;
 
@@ -183,7 +184,7 @@ TEST_F(WindowRender, TheControlsHintShowsTheFirstTimeOnly) {
     auto shot = spriteFromPng(bytes, file.string(), error);
     ASSERT_TRUE(shot) << error;
     w = whiteAtTheBottom(*shot);
-    EXPECT_TRUE(engine->store().hasKey(kControlsHintKey));
+    EXPECT_TRUE(engine->store().hasKey(setting::kControlsHintShown));
   }
   EXPECT_GT(white[0], 50) << "the hint on the first open";
   EXPECT_EQ(white[1], 0) << "and never again";

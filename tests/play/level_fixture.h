@@ -14,13 +14,13 @@
 #include "platform/engine/scene_manager.h"
 #include "platform/services/log.h"
 #include "platform/ui/widgets.h"
+#include "enemies/terrorist_ai.h"
 #include "play/gameplay_controller.h"
 #include "play/level_objective.h"
 #include "play/level_pause.h"
 #include "play/result_panels.h"
 #include "progress/game_data.h"
 #include "progress/game_manager.h"
-#include "progress/named_calls.h"
 
 namespace playtest {
 
@@ -217,8 +217,8 @@ struct LevelFixture : ::testing::Test {
     for (int i = 0; i < n; ++i) {
       GameplayController::deadCounter -= 1;
       GameplayController::updateCall = true;
-      if (int* kills = classFieldNamed<int>("TerroristAI", "Mykills")) *kills += 1;
-      if (bool* reward = classFieldNamed<bool>("TerroristAI", "giveReward")) *reward = true;
+      TerroristAI::Mykills += 1;
+      TerroristAI::giveReward = true;
       manager().updateTerroristKills();
     }
   }

@@ -8,6 +8,7 @@
 #include "platform/engine/scene_manager.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/widgets.h"
+#include "progress/settings_keys.h"
 
 namespace {
 
@@ -41,15 +42,15 @@ void followCopy(cd::Event& event, const cd::Object& templ, cd::Object& copy) {
 
 void CutSceneController::onStart() {
   cd::SettingsStore& store = engine().store();
-  selectedLevel = store.getInt("SelectedLevel");
+  selectedLevel = store.getInt(setting::kSelectedLevel);
   startSequence(openParachute());
   // The first level never offers the skip; later ones do once the player has seen the scene.
   if (selectedLevel == 0) {
     if (skipButton) skipButton->setActive(false);
-  } else if (store.getInt("skip") == 1) {
+  } else if (store.getInt(setting::kSkip) == 1) {
     if (skipButton) skipButton->setActive(true);
   }
-  store.setInt("skip", 1);
+  store.setInt(setting::kSkip, 1);
 }
 
 cd::Object* CutSceneController::jumpHelicopter() const {

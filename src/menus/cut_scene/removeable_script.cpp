@@ -5,6 +5,7 @@
 #include "platform/engine/scene_manager.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/services/log.h"
+#include "progress/settings_keys.h"
 
 void RemoveableScript::setDrag(float drag) {
   // The jumper only gets its rigid body when it leaves the helicopter, so look it up each time.
@@ -39,7 +40,7 @@ void RemoveableScript::onCollisionEnter(const cd::Collision& collision) {
       }
     }
   }
-  if (e.store().getInt("SelectedLevel") != 0) {
+  if (e.store().getInt(setting::kSelectedLevel) != 0) {
     e.scenes().loadScene("Loading 1");
   } else if (cd::Object* canvas = e.findByName("Canvas")) {
     // The first level ends on a panel of this scene that explains the way on.
