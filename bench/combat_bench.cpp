@@ -23,6 +23,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/render/render_components.h"
 #include "platform/store/settings_store.h"
+#include "progress/settings_keys.h"
 
 namespace {
 
@@ -43,8 +44,8 @@ struct Level {
   Level() {
     engine = benchGame();
     if (!engine) return;
-    engine->store().setInt("SelectedLevel", 2);
-    engine->store().setInt("MP5", 1);
+    engine->store().setInt(setting::kSelectedLevel, 2);
+    engine->store().setInt(setting::kMp5, 1);
     std::string error;
     if (!engine->scenes().loadNow(3, error)) return;
     engine->runFrames(240, 1.0 / 60);  // landed, the objective panel gone, the weapons granted

@@ -14,6 +14,7 @@
 #include "platform/physics/colliders.h"
 #include "platform/physics/physics_world.h"
 #include "platform/store/settings_store.h"
+#include "progress/settings_keys.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ namespace {
 std::unique_ptr<cd::Engine> battle(int count, bool alerted) {
   auto engine = benchGame();
   if (!engine) return nullptr;
-  engine->store().setInt("SelectedLevel", 0);
+  engine->store().setInt(setting::kSelectedLevel, 0);
   std::string error;
   if (!engine->scenes().loadNow(3, error)) return nullptr;
   engine->system<cd::NavMesh>()->cache().setDirectory({});
@@ -135,8 +136,8 @@ BENCHMARK(BM_HeadlessLevelOfEight)->Arg(60)->Arg(10)->Unit(benchmark::kMicroseco
 void BM_HeadlessShippedLevelEight(benchmark::State& state) {
   auto engine = benchGame();
   if (!engine) return state.SkipWithError("no engine");
-  engine->store().setInt("SelectedLevel", 7);
-  engine->store().setInt("TotalLevels", 10);
+  engine->store().setInt(setting::kSelectedLevel, 7);
+  engine->store().setInt(setting::kTotalLevels, 10);
   std::string error;
   if (!engine->scenes().loadNow(3, error)) return state.SkipWithError(error.c_str());
   auto* body = engine->findByName("FPS Player")->getComponent<cd::FpsPlayer>();

@@ -6,12 +6,13 @@
 #include "bench_game.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/store/settings_store.h"
+#include "progress/settings_keys.h"
 
 namespace {
 
 std::unique_ptr<cd::Engine> levelEngine() {
   auto engine = benchGame();
-  if (engine) engine->store().setInt("SelectedLevel", 2);
+  if (engine) engine->store().setInt(setting::kSelectedLevel, 2);
   return engine;
 }
 
