@@ -17,7 +17,7 @@ void BannerController::onCreate() {
     return;
   }
   instance = this;
-  engine().dontDestroyOnLoad(object());
+  engine().makeSurvivor(object());
 }
 
 void BannerController::showBanner() {
@@ -47,7 +47,7 @@ void BannerController::reflect(cd::TypeBuilder<BannerController>& t) {
 // ---- the banner ------------------------------------------------------------------------------
 
 void FB_Banner::onCreate() {
-  if (!object().parent()) engine().dontDestroyOnLoad(object());
+  if (!object().parent()) engine().makeSurvivor(object());
 }
 
 void FB_Banner::onStart() { Load(&object()); }

@@ -10,14 +10,14 @@ void FbLogger::onCreate() {
   // either way the first one stays for the rest of the run.
   if (local) return;
   local = this;
-  engine().dontDestroyOnLoad(object());
+  engine().makeSurvivor(object());
 }
 
 FbLogger& FbLogger::Instance() {
   if (FbLogger* existing = local.get()) return *existing;
   cd::Engine& engine = cd::Engine::current();
   cd::Object& holder = engine.createObject("FbLogger");
-  // Its on-create registers it and keeps it across scene changes.
+  // Its on-create registers it and makes it a survivor.
   return engine.addComponent<FbLogger>(holder);
 }
 

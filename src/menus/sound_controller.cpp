@@ -10,7 +10,7 @@ bool SoundController::musicOn() { return cd::Engine::current().store().getInt(se
 
 void SoundController::onCreate() {
   if (!instance_) {
-    engine().dontDestroyOnLoad(object());
+    engine().makeSurvivor(object());
     instance_ = this;
   } else if (instance_.get() != this) {
     // The menu music must not restart every time the player comes back to a scene.

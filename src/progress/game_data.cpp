@@ -16,7 +16,7 @@ void GameData::onCreate() {
     return;
   }
   Instance = this;
-  engine().dontDestroyOnLoad(object());
+  engine().makeSurvivor(object());
 }
 
 const Level& GameData::getSelectedLevel(int _missionNumber, int _levelNumber) const {

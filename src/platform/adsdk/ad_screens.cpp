@@ -41,7 +41,7 @@ Text& label(Engine& engine, Object& parent, const std::string& name, const std::
 
 Object& overlayCanvas(Engine& engine, const std::string& name) {
   Object& root = engine.createObject(name);
-  engine.dontDestroyOnLoad(root);
+  engine.makeSurvivor(root);
   root.addComponent<Canvas>().sortOrder = kOverlayOrder;
   return root;
 }

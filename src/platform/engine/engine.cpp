@@ -42,7 +42,7 @@ Engine::Engine(EngineOptions options)
       store_(options.store ? std::move(options.store) : SettingsStore::openInMemory()),
       services_(std::make_unique<Services>()),
       liveReader_(std::make_unique<LiveReader>(*this)),
-      survivors_(std::make_unique<Scene>("DontDestroyOnLoad", -1)),
+      survivors_(std::make_unique<Scene>("Survivors", -1)),
       active_(std::make_unique<Scene>("Untitled", -1)) {
   if (g_current) throw std::logic_error("only one engine runs at a time");
   g_current = this;
@@ -375,7 +375,7 @@ void Engine::destroyComponentNow(Component& c) {
   }
 }
 
-void Engine::dontDestroyOnLoad(Object& object) {
+void Engine::makeSurvivor(Object& object) {
   Object& root = *object.root();
   if (root.scene_ == survivors_.get()) return;
   auto self = root.scene_ ? root.scene_->detachRoot(root) : nullptr;

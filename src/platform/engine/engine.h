@@ -80,7 +80,9 @@ class Engine {
   void destroy(Object& object, double delaySeconds = 0);
   void destroy(Component& component);
   void destroyImmediate(Object& object);
-  void dontDestroyOnLoad(Object& object);
+  // Moves the object's root, and everything under it, to the survivors: the objects that survive
+  // scene changes. Calling it again changes nothing.
+  void makeSurvivor(Object& object);
   // Copies a prefab or a live template; references inside the copy point into the copy.
   Object* instantiate(const Prefab& prefab, Vec3 position, Quat rotation, Object* parent = nullptr);
   Object* instantiate(const Object& templ, Vec3 position, Quat rotation, Object* parent = nullptr);

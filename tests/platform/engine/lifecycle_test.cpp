@@ -143,7 +143,7 @@ namespace {
 // Moves itself to the survivors while the scene wakes, as single instances do.
 class EarlySurvivor : public Component {
  public:
-  void onCreate() override { engine().dontDestroyOnLoad(object()); }
+  void onCreate() override { engine().makeSurvivor(object()); }
 };
 
 TEST_F(EngineFixture, ARootThatLeavesForTheSurvivorsDoesNotSkipTheNextOne) {

@@ -132,7 +132,7 @@ TEST_F(SceneFixture, DestroyTimingHandlesAndSurvivors) {
   EXPECT_FALSE(child);
   EXPECT_EQ(Holder::destroyed, 3);
 
-  engine->dontDestroyOnLoad(*engine->findByPath("/Keep"));
+  engine->makeSurvivor(*engine->findByPath("/Keep"));
   ASSERT_TRUE(loadErrors(R"({"objects":[{"name":"Fresh"}]})").empty());
   EXPECT_NE(engine->findByName("Keep"), nullptr);
   EXPECT_NE(engine->findByName("Fresh"), nullptr);
