@@ -21,7 +21,7 @@
 #include "platform/engine/engine_system.h"
 #include "platform/engine/math.h"
 #include "platform/engine/sequence.h"
-#include "platform/net/picture_decode.h"
+#include "platform/ui/picture_decode.h"
 
 namespace cd {
 

@@ -1,7 +1,5 @@
 #include "platform/ui/sprite.h"
 
-#include <png.h>
-
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -14,22 +12,8 @@ namespace cd {
 
 namespace {
 
-constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-// Far beyond any picture the game ships; keeps a corrupt header from asking for gigabytes.
+// Far beyond any panel a recipe draws; keeps a mistyped size from asking for gigabytes.
 constexpr int kMaxSide = 8192;
-
-uint32_t bigEndian32(const uint8_t* p) {
-  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
-
-bool validDepth(int colorType, int depth) {
-  switch (colorType) {
-    case 0: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;  // grey
-    case 3: return depth == 1 || depth == 2 || depth == 4 || depth == 8;                 // palette
-    case 2: case 4: case 6: return depth == 8 || depth == 16;                            // RGB, grey+alpha, RGBA
-    default: return false;
-  }
-}
 
 // Colours in recipes read exactly as colours in scene files.
 class PlainReader : public ValueReader {
@@ -66,64 +50,17 @@ void registerSpriteAssetKind() {
                                   nullptr});
 }
 
-bool readPngHeader(std::span<const uint8_t> bytes, PngHeader& out, std::string& error) {
-  if (bytes.size() < 8 || std::memcmp(bytes.data(), kPngSignature, 8) != 0) {
-    error = "not a PNG file (the PNG signature is missing)";
-    return false;
-  }
-  if (bytes.size() < 8 + 8 + 13) {
-    error = "the PNG file ends before its IHDR header";
-    return false;
-  }
-  const uint8_t* chunk = bytes.data() + 8;
-  if (std::memcmp(chunk + 4, "IHDR", 4) != 0 || bigEndian32(chunk) != 13) {
-    error = "the first chunk of the PNG file is not a 13-byte IHDR header";
-    return false;
-  }
-  const uint8_t* d = chunk + 8;
-  uint32_t w = bigEndian32(d), h = bigEndian32(d + 4);
-  if (w == 0 || h == 0) {
-    error = "the PNG header gives a size of " + std::to_string(w) + "x" + std::to_string(h);
-    return false;
-  }
-  if (w > uint32_t(kMaxSide) || h > uint32_t(kMaxSide)) {
-    error = "the PNG picture is " + std::to_string(w) + "x" + std::to_string(h) + ", larger than " +
-            std::to_string(kMaxSide) + " pixels a side";
-    return false;
-  }
-  int depth = d[8], type = d[9];
-  if (!validDepth(type, depth)) {
-    error = "the PNG header gives colour type " + std::to_string(type) + " with bit depth " + std::to_string(depth);
-    return false;
-  }
-  out = {int(w), int(h), depth, type};
-  return true;
-}
-
 std::unique_ptr<Sprite> spriteFromPng(std::span<const uint8_t> bytes, const std::string& where, std::string& error,
-                                      float pixelsPerUnit, Vec2 pivot) {
-  PngHeader header;
-  if (!readPngHeader(bytes, header, error)) {
+                                      float pixelsPerUnit, Vec2 pivot, const PictureLimits& limits) {
+  DecodedPicture picture;
+  if (!decodePng(bytes, limits, picture, error)) {
     error = where + ": " + error;
     return nullptr;
   }
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
   auto sprite = std::make_unique<Sprite>();
-  bool ok = png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) != 0;
-  if (ok) {
-    image.format = PNG_FORMAT_RGBA;
-    sprite->pixels.resize(PNG_IMAGE_SIZE(image));
-    ok = png_image_finish_read(&image, nullptr, sprite->pixels.data(), 0, nullptr) != 0;
-  }
-  if (!ok) {
-    error = where + ": the PNG data is damaged (" + std::string(image.message) + ")";
-    png_image_free(&image);
-    return nullptr;
-  }
-  sprite->width = header.width;
-  sprite->height = header.height;
+  sprite->width = picture.width;
+  sprite->height = picture.height;
+  sprite->pixels = std::move(picture.pixels);
   sprite->pixelsPerUnit = pixelsPerUnit;
   sprite->pivot = pivot;
   return sprite;

@@ -3,7 +3,7 @@
 //
 // A sprite named "icons/pistol" is assets/sprites/icons/pistol.png or, failing that,
 // assets/sprites/icons/pistol.json:
-//   .png   a PNG picture; its size comes from the header, its pixels are decoded to RGBA.
+//   .png   a PNG picture, decoded to RGBA within the same limits as a downloaded one.
 //   .json  a recipe for a generated sprite, for panels and buttons that need no artwork:
 //            {"shape": "rect" | "circle" | "rounded", "width": 64, "height": 64,
 //             "color": "#ffffff" or [r, g, b, a], "radius": 8 (rounded corners only),
@@ -32,6 +32,7 @@
 
 #include "platform/engine/assets.h"
 #include "platform/engine/math.h"
+#include "platform/ui/picture_decode.h"
 
 namespace cd {
 
@@ -47,19 +48,11 @@ class Sprite : public AssetBase {
   Color color = Color::white();
 };
 
-struct PngHeader {
-  int width = 0;
-  int height = 0;
-  int bitDepth = 0;
-  int colorType = 0;
-};
-
-// Checks the signature and the IHDR chunk. On failure returns false and says what is wrong.
-bool readPngHeader(std::span<const uint8_t> bytes, PngHeader& out, std::string& error);
-
-// A sprite from PNG bytes (a file or a download). `where` names the source in messages.
+// A sprite from PNG bytes, decoded within `limits` (picture_decode.h). `where` names the source
+// (the file or the address) in messages.
 std::unique_ptr<Sprite> spriteFromPng(std::span<const uint8_t> bytes, const std::string& where,
-                                      std::string& error, float pixelsPerUnit = 100, Vec2 pivot = {0.5f, 0.5f});
+                                      std::string& error, float pixelsPerUnit = 100, Vec2 pivot = {0.5f, 0.5f},
+                                      const PictureLimits& limits = {});
 // A generated sprite from a recipe (see above).
 std::unique_ptr<Sprite> spriteFromRecipe(const nlohmann::json& recipe, const std::string& where, std::string& error);
 // A sprite file, .png or .json.

@@ -94,15 +94,15 @@ TEST_F(SpriteFixture, BadSpriteFilesStopTheLoadAndSayWhy) {
   };
   std::string wrongChunk = good;
   wrongChunk[12] = 'X';
-  std::string zeroWidth = good;
-  for (int i = 16; i < 20; ++i) zeroWidth[size_t(i)] = 0;
+  std::string changedHeader = good;  // a width of 0, its checksum left as it was
+  for (int i = 16; i < 20; ++i) changedHeader[size_t(i)] = 0;
   std::string damaged = good.substr(0, 40);
   const Case cases[] = {
       {"text.png", "hello, not a picture", "PNG signature is missing"},
-      {"short.png", good.substr(0, 20), "ends before its IHDR header"},
+      {"short.png", good.substr(0, 20), "cut short: chunk IHDR at byte 8"},
       {"chunk.png", wrongChunk, "not a 13-byte IHDR header"},
-      {"zero.png", zeroWidth, "size of 0x2"},
-      {"damaged.png", damaged, "damaged"},
+      {"header.png", changedHeader, "the CRC of chunk IHDR at byte 8 does not match"},
+      {"damaged.png", damaged, "cut short at byte 40"},
       {"shape.json", R"({"shape":"star","width":4,"height":4})", "unknown shape \"star\""},
       {"size.json", R"({"shape":"rect","width":0,"height":4})", "\"width\" must be a whole number"},
       {"key.json", R"({"shape":"rect","width":4,"height":4,"colour":"#fff"})", "unknown sprite recipe key \"colour\""},
