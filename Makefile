@@ -6,6 +6,7 @@
 #   make qa      the Python QA kit's own tests and the QA examples in tests/qa (pytest)
 #   make bench   optimised build of the benchmarks, then run them (BENCH_ARGS passes flags)
 #   make asan    AddressSanitizer + UBSan build, then every test under it
+#   make screens a picture of every screen at every size, in build/screens (SCREENS_ARGS passes flags)
 #   make clean   remove the preset build folders
 
 .DEFAULT_GOAL := run
@@ -27,7 +28,7 @@ PYTHON ?= $(shell [ -x /usr/bin/python3 ] && echo /usr/bin/python3 || echo pytho
 SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
                  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: run test qa qa-only bench asan clean deps build
+.PHONY: run test qa qa-only bench asan clean deps build screens
 
 deps:
 	@scripts/install-deps
@@ -58,6 +59,12 @@ qa: build qa-only
 qa-only:
 	cd tools/python && $(PYTHON) -m pytest -q -p no:cacheprovider
 	cd tests/qa && $(PYTHON) -m pytest -q -p no:cacheprovider
+
+# The window on a virtual display of its own, drawn by Mesa's software renderer.
+SCREENS_ARGS ?=
+screens: build
+	LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1920x1080x24" \
+	  $(PYTHON) tools/screens/shoot.py --binary $(BUILD_DIR)/commando --out $(BUILD_DIR)/screens $(SCREENS_ARGS)
 
 bench: deps $(RELEASE_DIR)/build.ninja
 	cmake --build --preset release -j $(JOBS) --target commando_bench

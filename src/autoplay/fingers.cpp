@@ -102,7 +102,7 @@ void Fingers::stick(const std::string& path, Vec2 push) {
   }
   Object* o = finder_.path(path);
   float radius = 90;
-  if (auto* joy = o ? o->getComponent<TouchJoystick>() : nullptr) radius = joy->radius;
+  if (auto* joy = o ? o->getComponent<TouchJoystick>() : nullptr) radius = joy->travel();
   // Screen y grows downwards; forward on the stick is up.
   move(kStickId, stick_, {stickCentre_.x + push.x * radius, stickCentre_.y - push.y * radius});
 }

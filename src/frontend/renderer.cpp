@@ -228,7 +228,9 @@ void Renderer::drawBanner(const std::string& s, int width, int height) {
   if (t) {
     float pad = float(pixels) * 0.6f;
     float w = float(t->width) + 2 * pad, h = float(t->height) + 2 * pad;
-    float x = std::round((float(width) - w) / 2), y = std::round(float(height) - h - float(height) / 12);
+    // Its foot 90 of the 720 units up the screen: above the main menu's bottom row of links (up
+    // to 85), where a note about sharing or a link shows, and below the rows over it.
+    float x = std::round((float(width) - w) / 2), y = std::round(float(height) * (1 - 90.0f / 720) - h);
     quad({x, y, w, h}, {0, 0, 0, 0.72f});
     quad({x + pad, y + pad, float(t->width), float(t->height)}, Color::white(), t->texture);
   }

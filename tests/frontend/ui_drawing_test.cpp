@@ -9,6 +9,7 @@
 #include "support/game_session.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/ui_system.h"
+#include "platform/ui/widgets.h"
 
 namespace {
 
@@ -119,6 +120,69 @@ TEST_F(ShippedUiDrawing, TheJoystickKnobFollowsTheFinger) {
   ASSERT_NE(knob, nullptr);
   EXPECT_EQ(knob->offset.x, 0);
   EXPECT_EQ(knob->offset.y, 0);
+}
+
+// The stick's travel scales with the screen as its base does: a push far past the base carries
+// the knob to the base's edge at most, on a small screen as on a large one, and a push of half the
+// travel still reads half.
+TEST_F(ShippedUiDrawing, TheJoystickKnobStaysOnItsBaseAtEverySize) {
+  store("SelectedLevel", 1);
+  store("TotalLevels", 10);
+  ok({{"do", "load"}, {"scene", "Gameplay"}});
+  click("/Canvas/LevelObjective/Start");
+  ok({{"do", "until"}, {"path", "/Canvas/Controls.activeInHierarchy"}, {"equals", true}, {"timeout", 60}});
+  const std::string stick = "/Canvas/Controls/Joystick";
+  auto* ui = engine->system<cd::UiSystem>();
+  for (auto [w, h] : {std::pair{800, 480}, std::pair{1280, 720}, std::pair{1920, 1080}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    ui->setScreenSize(w, h);
+    frames(1);
+    cd::UiRect base = ui->screenRect(*engine->findByPath(stick));
+    cd::Vec2 c = base.center();
+    ok({{"do", "pointer"}, {"phase", "down"}, {"x", c.x}, {"y", c.y}});
+    ok({{"do", "pointer"}, {"phase", "move"}, {"x", c.x + base.width}, {"y", c.y}});
+    const cd::UiDrawItem* knob = item(stick + "/Knob");
+    ASSERT_NE(knob, nullptr);
+    EXPECT_NEAR(get(stick + ":TouchJoystick.horizontalValue").get<double>(), 1.0, 1e-4);
+    EXPECT_LE(knob->offset.x, base.width / 2) << "the knob's centre leaves the base";
+    EXPECT_NEAR(knob->offset.x, 110 * h / 720.0f, 0.5f) << "the travel is the same share of the screen";
+    float travel = knob->offset.x;
+    ok({{"do", "pointer"}, {"phase", "move"}, {"x", c.x}, {"y", c.y + travel / 2}});
+    EXPECT_NEAR(get(stick + ":TouchJoystick.verticalValue").get<double>(), -0.5, 1e-3);
+    ok({{"do", "pointer"}, {"phase", "up"}, {"x", c.x}, {"y", c.y}});
+  }
+}
+
+// The snow falls behind the menus and leaves the ground between its flakes as it was, so the
+// buttons stand out in it as they do without it.
+TEST_F(ShippedUiDrawing, TheSnowFallsBehindTheMenus) {
+  ok({{"do", "load"}, {"scene", "MainMenu"}});
+  seconds(1);
+  auto* ui = engine->system<cd::UiSystem>();
+  for (const auto& g : ui->guiItems())
+    if (g.text == "Snow") {
+      cd::Vec2 p = g.rect.center();
+      ok({{"do", "pointer"}, {"phase", "down"}, {"x", p.x}, {"y", p.y}});
+      ok({{"do", "pointer"}, {"phase", "up"}, {"x", p.x}, {"y", p.y}});
+    }
+  frames(1);
+  const cd::UiDrawItem* snow = item("/Canvas/Weather/Snow");
+  ASSERT_NE(snow, nullptr) << "the Snow button lets it snow";
+  size_t at = size_t(snow - items.data());
+  int buttons = 0;
+  for (size_t i = 0; i < items.size(); ++i)
+    if (items[i].object->getComponent<cd::Button>() && items[i].object->path().rfind("/Canvas/Menus/MainMenu/", 0) == 0) {
+      ++buttons;
+      EXPECT_GT(i, at) << items[i].object->path() << " is drawn under the snow";
+    }
+  EXPECT_GE(buttons, 9);
+  auto* image = dynamic_cast<cd::Image*>(snow->graphic);
+  ASSERT_NE(image, nullptr);
+  auto sprite = image->activeSprite();
+  ASSERT_TRUE(sprite) << "flakes, not a wash of colour";
+  double cover = 0;
+  for (size_t i = 3; i < sprite->pixels.size(); i += 4) cover += sprite->pixels[i] / 255.0;
+  EXPECT_LT(cover / (sprite->width * sprite->height) * image->color.a, 0.05) << "the ground shows between the flakes";
 }
 
 TEST_F(ShippedUiDrawing, WeatherButtonsScaleWithTheScreen) {

@@ -3,12 +3,19 @@
 #include <cmath>
 
 #include "platform/engine/engine.h"
+#include "platform/ui/ui_system.h"
 
 namespace cd {
 
 void TouchJoystick::setActivated(bool on) {
   activated = on;
   if (!on) release();
+}
+
+float TouchJoystick::travel() const {
+  auto* ui = engine().system<UiSystem>();
+  float r = radius * (ui ? ui->scaleFactor() : 1);
+  return r > 0 ? r : 1;
 }
 
 void TouchJoystick::onPointerDown(const PointerEvent& e) {
@@ -38,15 +45,14 @@ void TouchJoystick::drive(Vec2 axes) {
 void TouchJoystick::follow(Vec2 position) {
   // Screen y grows downwards; pushing the stick up means forward.
   Vec2 d{position.x - centre_.x, centre_.y - position.y};
-  float r = radius > 0 ? radius : 1;
-  Vec2 v = d * (1.0f / r);
+  Vec2 v = d * (1.0f / travel());
   float len = v.length();
   if (len > 1) v = v * (1.0f / len);
   setAxes(v);
 }
 
 void TouchJoystick::setAxes(Vec2 v) {
-  float r = radius > 0 ? radius : 1;
+  float r = travel();
   horizontalValue = v.x;
   verticalValue = v.y;
   if (Object* k = knob.get()) {
