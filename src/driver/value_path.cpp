@@ -5,6 +5,7 @@
 #include "driver/json_text.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_manager.h"
+#include "platform/ui/ui_system.h"
 
 namespace cd {
 
@@ -97,10 +98,10 @@ bool deref(PathTarget& t, std::string& error, std::string_view where) {
   return true;
 }
 
-// time.* and scene.*: values of the engine rather than of an object.
+// time.*, scene.* and input.inUse: values of the engine rather than of an object.
 std::optional<PathTarget> engineValue(std::string_view path, std::string& error) {
   static const char* const known[] = {"time.timeScale", "time.time", "time.realtime", "time.deltaTime",
-                                      "time.frameCount", "scene.name", "scene.index"};
+                                      "time.frameCount", "scene.name", "scene.index", "input.inUse"};
   std::string name(path);
   if (std::find(std::begin(known), std::end(known), name) == std::end(known)) {
     error = "unknown engine value \"" + name + "\"";
@@ -258,7 +259,8 @@ std::optional<PathTarget> ValuePath::resolve(std::string_view path, std::string&
     error = "empty path";
     return std::nullopt;
   }
-  if (path.starts_with("time.") || path.starts_with("scene.")) return engineValue(path, error);
+  if (path.starts_with("time.") || path.starts_with("scene.") || path.starts_with("input."))
+    return engineValue(path, error);
   auto root = path[0] == '/' ? objectRoot(engine_, path, error) : typeRoot(engine_, path, error);
   if (!root) return std::nullopt;
 
@@ -312,6 +314,10 @@ std::optional<Json> ValuePath::get(std::string_view path, std::string& error) {
     if (p == "time.frameCount") return Json(time.frameCount);
     if (p == "scene.name") return Json(engine_.activeScene().name);
     if (p == "scene.index") return Json(engine_.activeScene().buildIndex);
+    if (p == "input.inUse") {
+      const auto* ui = engine_.system<UiSystem>();
+      return Json(ui && ui->inputInUse() == InputKind::MouseAndKeyboard ? "MouseAndKeyboard" : "Touch");
+    }
   }
   return toJson(*t);
 }

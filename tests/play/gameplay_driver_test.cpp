@@ -79,8 +79,10 @@ TEST_F(LevelByDriver, TheControlsPageShowsTheControlsOfTheInputInUse) {
   EXPECT_EQ(page(), std::string("mouse and keyboard"));
   fingerTap("/Canvas/TutorialPanel/Title");
   EXPECT_EQ(page(), std::string("touch"));
+  EXPECT_EQ(get("input.inUse"), "Touch");
   key("F12");  // any key, whether or not a control takes it
   EXPECT_EQ(page(), std::string("mouse and keyboard"));
+  EXPECT_EQ(get("input.inUse"), "MouseAndKeyboard");
 
   click("/Canvas/TutorialPanel/Close");
   fingerTap("/Canvas/LevelPause/Help", 2);
