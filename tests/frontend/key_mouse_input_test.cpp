@@ -69,6 +69,29 @@ struct KeyMouse : UiFixture {
 
 }  // namespace
 
+// The controls pages follow the input in use: a finger says touch; a key or the look button
+// says mouse and keyboard, but not the mouse press SDL makes up for a finger.
+TEST_F(KeyMouse, KeysAndTheLookButtonSayMouseAndKeyboardAndAFingerSaysTouch) {
+  auto tapWithAFinger = [&] {
+    ui().pointerDown(1, 10, 10);
+    ui().pointerUp(1, 10, 10);
+    frame();
+  };
+  tapWithAFinger();
+  EXPECT_EQ(ui().inputInUse(), InputKind::Touch);
+  send(key(SDLK_w, true));
+  EXPECT_EQ(ui().inputInUse(), InputKind::MouseAndKeyboard);
+  send(key(SDLK_w, false));
+  tapWithAFinger();
+  SDL_Event madeUp = rightButton(true);
+  madeUp.button.which = SDL_TOUCH_MOUSEID;
+  send(madeUp);
+  EXPECT_EQ(ui().inputInUse(), InputKind::Touch);
+  send(rightButton(true));
+  EXPECT_EQ(ui().inputInUse(), InputKind::MouseAndKeyboard);
+  send(rightButton(false));
+}
+
 TEST_F(KeyMouse, MovementKeysPushTheStick) {
   const float d = std::sqrt(0.5f);
   struct Case {
