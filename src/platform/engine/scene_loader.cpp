@@ -511,6 +511,13 @@ std::vector<std::string> validateFile(AssetDB& assets, const std::filesystem::pa
   JsonDoc doc;
   std::string error;
   if (!readDocument(file, doc, error)) return {file.string() + ": " + error};
+  // The theme is checked as a theme: it holds styles, not objects.
+  JsonView root = doc.root();
+  if (root.isObject() && !root.find("objects") && !root.find("components") && !root.find("children") &&
+      (root.find("styles") || root.find("palette") || root.find("sizes"))) {
+    if (themeFromJson(root.toJson(), file.string(), error)) return {};
+    return {error};
+  }
   // A prefab file is one object; a scene has "objects".
   std::vector<std::string> errors;
   if (doc.root().isObject() && !doc.root().find("objects")) {

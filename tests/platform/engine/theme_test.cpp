@@ -156,4 +156,13 @@ TEST_F(ThemeFixture, AStyledSceneWithoutAThemeSaysWhereTheThemeWasLookedFor) {
   EXPECT_TRUE(load(R"([{"name": "A", "components": [{"type": "Swatch", "size": 3}]}])").empty());
 }
 
+TEST_F(ThemeFixture, ValidatingTheThemeFileChecksItAsATheme) {
+  write("ui/theme.json", kTheme);
+  EXPECT_TRUE(validateFile(engine->assets(), dir / "ui/theme.json").empty());
+  write("ui/theme.json", R"({"sizes": {"title": 44}, "styles": {"Title": {"Swatch": {"size": "titel"}}}})");
+  auto errors = validateFile(engine->assets(), dir / "ui/theme.json");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("ui/theme.json: styles.Title.Swatch.size: no size \"titel\""), std::string::npos) << errors[0];
+}
+
 }  // namespace
