@@ -89,6 +89,19 @@ TEST_F(LevelByDriver, TheControlsPageShowsTheControlsOfTheInputInUse) {
   EXPECT_EQ(page(), std::string("touch"));
 }
 
+// The grenade button shows only once there are grenades to throw: three seconds in, when the
+// store's purchases are handed over, and never without them.
+TEST_F(LevelByDriver, TheGrenadeButtonWaitsForTheGrenades) {
+  for (int owned : {1, 0}) {
+    SCOPED_TRACE(owned ? "bought" : "not bought");
+    store("Grenades", owned);
+    startLevel(1);
+    EXPECT_EQ(get("/Canvas/Controls/GrenadeSlot/GrenadeBtn.activeInHierarchy"), false);
+    seconds(3.1);
+    EXPECT_EQ(get("/Canvas/Controls/GrenadeSlot/GrenadeBtn.activeInHierarchy"), owned == 1);
+  }
+}
+
 TEST_F(LevelByDriver, ALevelRewardStopsCashAtTheLargestAmount) {
   store("TotalCash", 2147483600);
   startLevel(0);
