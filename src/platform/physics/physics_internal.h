@@ -115,4 +115,15 @@ btTransform objectPose(const Object& object);
 // Changes whenever the object or one of its parents is moved through its transform.
 uint64_t poseStamp(const Object& object);
 
+// Where an object is in the world, worked out in one walk up its parents (the transform's own
+// position(), rotation() and lossyScale() each walk them again), to the same bits.
+struct WorldPose {
+  Vec3 position;
+  Quat rotation;
+  Vec3 scale;
+  uint64_t stamp = 0;  // as poseStamp()
+  btTransform bullet() const { return toBt(position, rotation); }
+};
+WorldPose worldPose(const Object& object);
+
 }  // namespace cd

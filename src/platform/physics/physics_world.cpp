@@ -29,6 +29,19 @@ uint64_t poseStamp(const Object& object) {
   return stamp;
 }
 
+WorldPose worldPose(const Object& object) {
+  const Transform& own = object.transform;
+  WorldPose w{own.localPosition(), own.localRotation(), own.localScale(), own.version()};
+  for (const Object* o = object.parent(); o; o = o->parent()) {
+    const Transform& t = o->transform;
+    w.position = t.localRotation() * Vec3::scale(w.position, t.localScale()) + t.localPosition();
+    w.rotation = t.localRotation() * w.rotation;
+    w.scale = Vec3::scale(w.scale, t.localScale());
+    w.stamp += t.version();
+  }
+  return w;
+}
+
 // ---- the world ---------------------------------------------------------------------------
 
 PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
@@ -234,13 +247,14 @@ void PhysicsWorld::Impl::pullTransforms(float dt) {
     }
     const Transform& t = o->transform;
     if (poseStamp(*o) != e->stamp || t.localPosition() != e->localPosition || t.localRotation() != e->localRotation) {
-      if (t.lossyScale() != e->scale) {
+      WorldPose now = worldPose(*o);
+      if (now.scale != e->scale) {
         rebuilt.push_back(e->object);
         continue;
       }
-      btTransform pose = objectPose(*o);
+      btTransform pose = now.bullet();
       for (auto& part : e->parts) placePart(*part, pose);
-      e->stamp = poseStamp(*o);
+      e->stamp = now.stamp;
       e->localPosition = t.localPosition();
       e->localRotation = t.localRotation();
     }
