@@ -23,6 +23,7 @@ const std::string kWeapon = "/Canvas/Controls/ChangeWeaponBtn";
 const std::string kJump = "/Canvas/Controls/JumpBtn";
 const std::string kCrouch = "/Canvas/Controls/CrouchBtn";
 const std::string kTake = "/Canvas/HUD/PickUp/Take";
+const std::string kAdClose = "/Advertisement/Backdrop/Close";
 
 // Frames between two taps on the menus, so that a panel has time to answer the first.
 constexpr int kTapGap = 20;
@@ -82,7 +83,8 @@ bool AutoplayBot::allCompleted() const {
 }
 
 LevelResult& AutoplayBot::current() {
-  if (results_.empty() || results_.back().level != level_) {
+  // A level played again in the next round of the attract mode is a new entry.
+  if (results_.empty() || results_.back().level != level_ || results_.back().completed) {
     results_.push_back({});
     results_.back().level = level_;
   }
@@ -90,11 +92,21 @@ LevelResult& AutoplayBot::current() {
 }
 
 std::string AutoplayBot::caption() const {
-  char buf[160];
-  int done = int(std::count_if(results_.begin(), results_.end(), [](const LevelResult& r) { return r.completed; }));
-  std::snprintf(buf, sizeof buf, "AUTOPLAY  level %d of %d-%d  (%d completed)  %s", level_, options_.firstLevel,
+  char buf[200];
+  auto from = results_.begin() + std::ptrdiff_t(std::min(roundStart_, results_.size()));
+  int done = int(std::count_if(from, results_.end(), [](const LevelResult& r) { return r.completed; }));
+  char round[24] = "";
+  if (options_.loop) std::snprintf(round, sizeof round, "round %d  ", round_);
+  std::snprintf(buf, sizeof buf, "AUTOPLAY  %slevel %d of %d-%d  (%d completed)  %s", round, level_, options_.firstLevel,
                 options_.lastLevel, done, doing_.c_str());
   return buf;
+}
+
+bool AutoplayBot::closeAdvertisement() {
+  if (!shown(finder_, kAdClose)) return false;
+  doing_ = "closing an advertisement";
+  if (tapCooldown_ == 0 && fingers_.tap(kAdClose)) tapCooldown_ = kTapGap;
+  return true;
 }
 
 void AutoplayBot::beforeFrame() {
@@ -107,7 +119,9 @@ void AutoplayBot::beforeFrame() {
     inFight_ = false;
     fireDown_ = false;
   }
-  if (scene == "CutScene") {
+  if (closeAdvertisement()) {
+    // Nothing under the advertisement takes a touch; the level's clock waits with it.
+  } else if (scene == "CutScene") {
     cutScene();
   } else if (scene == "Gameplay") {
     gameplay();
@@ -163,7 +177,11 @@ void AutoplayBot::levelEnded(bool completed, const Sight& sight) {
   if (completed) {
     r.completed = true;
     if (onLevelDone) onLevelDone(r);
-    if (level_ >= options_.lastLevel) {
+    if (level_ >= options_.lastLevel && options_.loop) {
+      level_ = options_.firstLevel;
+      roundStart_ = results_.size();
+      ++round_;
+    } else if (level_ >= options_.lastLevel) {
       finished_ = true;
       doing_ = "done";
     } else {

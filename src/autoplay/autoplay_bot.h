@@ -29,6 +29,9 @@ struct AutoplayOptions {
   int maxRetries = 12;            // replays before the bot gives up on a level
   double attemptSeconds = 900;    // game seconds an attempt may last
   double menuSeconds = 300;       // real seconds the bot may spend between two levels
+  // The attract mode: after the last level of the range, the range again from its first, until
+  // whoever runs the bot stops it.
+  bool loop = false;
 };
 
 class AutoplayBot {
@@ -46,6 +49,8 @@ class AutoplayBot {
   std::function<void(const LevelResult&)> onLevelDone;
 
  private:
+  // An interstitial over the game is closed with its button, as a player closes it.
+  bool closeAdvertisement();
   void menus(const std::string& scene);
   void cutScene();
   void gameplay();
@@ -66,6 +71,8 @@ class AutoplayBot {
   Fingers fingers_;
   EyeMemory eyes_;
   std::vector<LevelResult> results_;
+  size_t roundStart_ = 0;  // where the results of the range under way begin
+  int round_ = 1;
   int level_ = 0;  // the level being played, 1-based
   bool finished_ = false;
   std::string doing_ = "starting";

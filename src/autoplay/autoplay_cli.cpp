@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <limits>
 
 #include <CLI/CLI.hpp>
 
@@ -73,20 +74,29 @@ int runAutoplay(Engine& engine, const AutoplayFlags& flags, double frameDt) {
 }
 
 #ifdef COMMANDO_HAS_FRONTEND
+WindowOptions attractWindow(const WindowOptions& window, AutoplayBot& bot) {
+  WindowOptions w = window;
+  w.beforeFrame = [&bot] { bot.beforeFrame(); };
+  w.caption = [&bot] { return bot.caption(); };
+  w.done = [&bot] { return bot.finished(); };
+  return w;
+}
+
 int runAutoplayWindowed(Engine& engine, const WindowOptions& window, const AutoplayFlags& flags) {
   AutoplayOptions o;
   if (!optionsFrom(flags, o)) return 1;
+  // Someone watching: the range over and over until the window is closed, each level played
+  // until it is won, as a player would.
+  o.loop = true;
+  o.maxRetries = std::numeric_limits<int>::max();
   AutoplayBot bot(engine, o);
   bot.onLevelDone = [](const LevelResult& r) { std::cerr << progressLine(r) << '\n' << std::flush; };
   openLevelsUpTo(engine, o.firstLevel);
-  WindowOptions w = window;
-  w.controlsHint = false;
-  w.beforeFrame = [&] { bot.beforeFrame(); };
-  w.caption = [&] { return bot.caption(); };
-  w.done = [&] { return bot.finished(); };
-  int code = runWindowed(engine, w);
+  int code = runWindowed(engine, attractWindow(window, bot));
   if (code != 0) return code;
-  return finish(bot.results(), flags, o);
+  // Closed by whoever watched: the levels played so far, and no failure for the one under way.
+  finish(bot.results(), flags, o);
+  return 0;
 }
 #endif
 

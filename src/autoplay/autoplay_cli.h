@@ -25,7 +25,12 @@ void addAutoplayFlags(CLI::App& app, AutoplayFlags& flags);
 int runAutoplay(Engine& engine, const AutoplayFlags& flags, double frameDt);
 
 #ifdef COMMANDO_HAS_FRONTEND
-// The attract mode: the bot plays in the window at real speed, its caption at the bottom.
+class AutoplayBot;
+// The window's options for the bot: it plays before every frame, its caption at the bottom, and
+// the window closes when it is done. The controls hint of a first run shows as a player sees it.
+WindowOptions attractWindow(const WindowOptions& window, AutoplayBot& bot);
+// The attract mode: the bot plays in the window at real speed, the range over and over until the
+// window is closed (exit 0 then), its caption at the bottom.
 int runAutoplayWindowed(Engine& engine, const WindowOptions& window, const AutoplayFlags& flags);
 #endif
 

@@ -131,8 +131,9 @@ int WindowRun::open() {
   }
   startSound();
   services_.emplace(engine_.services());
-  // Players see advertisements on screen; driven runs keep the scripted results of their networks.
-  if ((!link_ || link_->listener) && !options_.beforeFrame) adsdk::presentAdsOnScreen(engine_);
+  // Players see advertisements on screen, and so does the bot of the attract mode, which closes
+  // them as a player does; driven runs keep the scripted results of their networks.
+  if (!link_ || link_->listener) adsdk::presentAdsOnScreen(engine_);
 
   if (options_.bootScene && !bootGame(engine_, error)) {
     std::cerr << error << '\n';

@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "autoplay/autoplay_run.h"
+#include "autoplay/fresh_install.h"
+#include "platform/adsdk/ad_screens.h"
 #include "driver/boot.h"
 #include "driver/trace.h"
 #include "platform/engine/engine.h"
@@ -22,24 +24,11 @@ struct BotRun {
   int totalLevels = 0;
 };
 
+using cdtest::freshInstall;
+
 BotRun play(int first, int last, uint64_t seed) {
   cd::Log::setEcho(false);
-  // A fresh install starts a fresh run: the class-wide flags of the one before do not carry.
-  GameplayController::noAcess = false;
-  GameplayController::touchPressed = false;
-  GameplayController::tutorialEnd = false;
-  GameplayController::updateCall = false;
-  GameplayController::deadCounter = 0;
-  GameplayController::next = false;
-  TerroristAI::Mykills = 0;
-  TerroristAI::giveReward = false;
-  cd::BootOptions o;
-  o.memoryStore = true;
-  o.manualClock = true;
-  o.seed = seed;
-  std::string error;
-  auto engine = cd::makeEngine(o, error);
-  EXPECT_TRUE(engine) << error;
+  auto engine = freshInstall(seed);
   BotRun run;
   if (!engine) return run;
   cd::TraceRecorder trace(*engine);
@@ -96,6 +85,50 @@ TEST(AutoplayShipped, ARangeStartsAtItsFirstLevel) {
   ASSERT_EQ(run.results.size(), 1u) << run.progress;
   EXPECT_EQ(run.results[0].level, 3);
   EXPECT_TRUE(run.results[0].completed) << run.progress;
+}
+
+// The attract mode, with the advertisements on screen as the window has them: the bot closes an
+// interstitial with its button long before it would close by itself, and after the last level of
+// the range it starts again from the first.
+TEST(AutoplayShipped, TheAttractModeClosesAdvertisementsAndPlaysTheRangeAgain) {
+  cd::Log::setEcho(false);
+  auto engine = freshInstall(3);
+  ASSERT_TRUE(engine);
+  cd::adsdk::presentAdsOnScreen(*engine, 5, 8);
+  cd::TraceRecorder trace(*engine);
+  cd::AutoplayOptions options;
+  options.firstLevel = options.lastLevel = 1;
+  options.loop = true;
+  cd::AutoplayBot bot(*engine, options);
+  std::string error;
+  ASSERT_TRUE(cd::bootGame(*engine, error)) << error;
+  int wins = 0;
+  double onScreen = 0, longest = 0;
+  int interstitials = 0;
+  std::string secondRound;
+  for (int frame = 0; frame < 60 * 600 && wins < 2 && !bot.finished(); ++frame) {
+    bot.beforeFrame();
+    engine->step(1.0 / 60);
+    cd::Object* ad = engine->findByPath("/Advertisement");
+    if (ad && !engine->findByPath("/Advertisement/Backdrop/Close")) ad = nullptr;  // a video, not asked for
+    if (ad && onScreen == 0) ++interstitials;
+    onScreen = ad ? onScreen + 1.0 / 60 : 0;
+    longest = std::max(longest, onScreen);
+    wins = int(std::count_if(bot.results().begin(), bot.results().end(), [](const cd::LevelResult& r) { return r.completed; }));
+    if (wins == 1 && secondRound.empty()) secondRound = bot.caption();
+  }
+  cd::Log::setEcho(true);
+  EXPECT_EQ(wins, 2) << bot.caption();
+  EXPECT_FALSE(bot.finished());
+  ASSERT_EQ(bot.results().size(), 2u);
+  EXPECT_EQ(bot.results()[1].level, 1);
+  EXPECT_NE(secondRound.find("round 2"), std::string::npos) << secondRound;
+  EXPECT_GT(interstitials, 0) << "no interstitial came up to close";
+  EXPECT_LT(longest, 2.5) << "an interstitial stayed up until it closed by itself";
+  for (const auto& shown : trace.take()["ads"]) {
+    if (shown["kind"] != "interstitial") continue;
+    EXPECT_EQ(shown["result"], "finished");
+  }
 }
 
 TEST(AutoplayLevels, RangesWithinTheTenLevels) {
