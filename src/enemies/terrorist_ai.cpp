@@ -24,6 +24,8 @@ constexpr float kNearWaypoint = 7;
 // running round instead of shooting at a wall.
 constexpr float kDetour = 50;
 constexpr float kSightRange = 100;
+// Farther than this from the player's chest, no line of sight range reaches any part of him.
+constexpr float kOutOfSight = kSightRange + 5;
 constexpr float kStopAcceleration = 100;
 constexpr float kMoveAcceleration = 8;
 // The area every level's ground is baked with.
@@ -195,6 +197,12 @@ bool TerroristAI::fireStep(float dt) {
   if (!player || !gun || !physics) return false;
   cd::Vec3 aim = player->transform.position() + cd::Vec3{0, 0.5f, 0};
   cd::Vec3 origin = gun->transform.position();
+  // A gunman at his post far off keeps his rifle up: beyond sight range (and the player's own
+  // size) his line cannot reach the player whatever is in the way, so he does not look.
+  if ((aim - origin).lengthSquared() > kOutOfSight * kOutOfSight) {
+    OnHit = {};
+    return false;
+  }
   auto seen = physics->raycast(origin, aim - origin, kSightRange);
   OnHit = seen ? *seen : cd::RaycastHit{};
   if (!seen || seen->tag != "Player") return false;

@@ -128,6 +128,22 @@ TEST_F(Gunfight, CoverBlocksTheShotAndHoldsTheFireRateCounter) {
   EXPECT_EQ(ai("T").OnHit.object, &at("/Wall"));
 }
 
+// His sight reaches 100 m: a player within it is shot, one beyond it is not, however far.
+TEST_F(EnemyScene, AGunmanShootsAsFarAsHisSightReachesAndNoFarther) {
+  for (float distance : {95.0f, 103.0f, 150.0f}) {
+    SCOPED_TRACE(distance);
+    TearDown();
+    SetUp();
+    addPlayer({0, 0, 6 - distance});  // floating out over the plain
+    add(waypoints("Post", {{0, 0, 6}}));
+    add(terrorist("T", {0, 0, 6}, {{"wayPoints", "/Post"}, {"canAlertOther", true}}));
+    start();
+    seconds(2);
+    ASSERT_TRUE(ai("T").CanFire);
+    EXPECT_EQ(player().hitPoints < 100, distance < 100);
+  }
+}
+
 TEST_F(Gunfight, TheLevelsEndStopsEverySurvivorWhereHeStands) {
   setUpFight(false);
   seconds(0.5);
