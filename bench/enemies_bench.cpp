@@ -112,8 +112,11 @@ void BM_AlertedTerroristsRays(benchmark::State& state) {
 }
 BENCHMARK(BM_AlertedTerroristsRays)->Unit(benchmark::kMicrosecond);
 
-// Headless play of a level of 8: game seconds simulated per wall-clock second, at the driver's
-// 60 frames a game second and at 10.
+// Headless play of a level of 8 at the driver's 60 frames a game second and at 10. The counter
+// game_s_per_s is the real-time ratio: the game seconds the loop stepped through, divided by the
+// CPU seconds it took (Google Benchmark's rate counters divide by CPU time, which is the wall
+// time on an idle machine and the fairer figure on a crowded one); 1000 means 1000x real time,
+// a frame at 60 frames a second in 16.7 us.
 void BM_HeadlessLevelOfEight(benchmark::State& state) {
   auto engine = battle(8, false);
   if (!engine) return state.SkipWithError("no level");
@@ -131,8 +134,9 @@ void BM_HeadlessLevelOfEight(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessLevelOfEight)->Arg(60)->Arg(10)->Unit(benchmark::kMicrosecond);
 
-// The same for the shipped eighth level (nine terrorists in its own buildings and cover), the
-// player standing at the start while the patrols walk and the alerted ones hunt him.
+// The same for the shipped eighth level (its terrorists, counted in `terrorists`, in its own
+// buildings and cover), the player standing at the start while the patrols walk and the alerted
+// ones hunt him.
 void BM_HeadlessShippedLevelEight(benchmark::State& state) {
   auto engine = benchGame();
   if (!engine) return state.SkipWithError("no engine");
