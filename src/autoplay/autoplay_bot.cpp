@@ -39,6 +39,9 @@ constexpr float kStrayTooWide = 0.35f;
 constexpr float kFarthestShot = 60;
 // Seconds without getting a metre nearer a man in sight out of the weapon's reach.
 constexpr double kNoCloser = 4;
+constexpr float kProgress = 3;  // metres nearer in that time
+// Seconds on one man in sight without a shot at him.
+constexpr double kNoShot = 8;
 
 // The first-run tutorial's prompts and the control each asks for.
 struct Prompt {
@@ -231,6 +234,7 @@ void AutoplayBot::gameplay() {
           pathAt_ = -100;
           lastSeen_.clear();
           passOver_.clear();
+          givenUp_.clear();
           quarryId_ = 0;
           eyes_.glances.clear();
           lastHitMarker_ = sight.hitMarkerAt;
@@ -325,13 +329,15 @@ void AutoplayBot::walkTo(const Sight& sight, Vec3 goal, bool faceWay, double) {
     rng_ = rng_ * 6364136223846793005ull + 1442695040888963407ull;
     dodgeSide_ = (rng_ >> 63) ? 1.0f : -1.0f;
     dodgeUntil_ = now + 0.8;
+    dodgeBack_ = !dodgeBack_;
     stuckSince_ = now;
     pathAt_ = -100;
     fingers_.tap(kJump);
   }
   Vec3 fwd = flat(sight.forward), right = flat(sight.right);
   Vec2 push{Vec3::dot(way, right), Vec3::dot(way, fwd)};
-  if (now < dodgeUntil_) push = {dodgeSide_, 0.3f};
+  // Stuck: a step aside, every other time backing off as well, out of whatever corner holds it.
+  if (now < dodgeUntil_) push = {dodgeSide_, dodgeBack_ ? -0.7f : 0.3f};
   float l = std::sqrt(push.x * push.x + push.y * push.y);
   if (l > 1e-3f) push = {push.x / l, push.y / l};
   fingers_.stick(kStick, push);
@@ -376,6 +382,8 @@ void AutoplayBot::fight(const Sight& sight, double dt) {
       if (key(e.who) == quarryId_) quarrySince_ = now;
       auto left = passOver_.find(key(e.who));
       bool leftBe = left != passOver_.end() && left->second > now;
+      auto given = givenUp_.find(key(e.who));
+      if (given != givenUp_.end() && given->second > now) continue;
       // From a sniper's ledge every man in sight is worth the shot: there is nowhere to go.
       if (!target && (!leftBe || !canWalk || inReach(sight, e))) target = &e;
     }
@@ -393,15 +401,26 @@ void AutoplayBot::fight(const Sight& sight, double dt) {
       targetSince_ = now;
       closest_ = target->distance;
       closerSince_ = now;
+      lastShotAt_ = now;
     }
-    // A man the bot cannot walk nearer to (up on a roof, past a thicket) is left be for a while
-    // unless he is in reach of the weapon: the bot goes after the others and comes back.
-    if (target->distance < closest_ - 1) {
+    // In sight and in reach, yet no shot comes (his head just over a parapet, the reticle never
+    // settles): the bot gives him up for a while. Walking up to a man out of reach is no time lost.
+    if (sight.clip < lastClipSeen_ || sight.reloading || (canWalk && !inReach(sight, *target))) lastShotAt_ = now;
+    lastClipSeen_ = sight.clip;
+    if (now - lastShotAt_ > kNoShot) {
+      givenUp_[id] = now + kPassOver;
+      targetId_ = 0;
+    }
+    // A man the bot cannot walk a few metres nearer to in a while (up on a roof, past a
+    // thicket: a dodge to the side is no progress) is left be unless he is in reach of the
+    // weapon: the bot goes after the others and comes back.
+    if (now - closerSince_ > kNoCloser) {
+      if (target->distance > closest_ - kProgress && !inReach(sight, *target)) {
+        passOver_[id] = now + kPassOver;
+        targetId_ = 0;
+      }
       closest_ = target->distance;
       closerSince_ = now;
-    } else if (now - closerSince_ > kNoCloser && !inReach(sight, *target)) {
-      passOver_[id] = now + kPassOver;
-      targetId_ = 0;
     }
     // Close by the head, further off the chest, which is easier to hit.
     float reach = target->head ? 0.11f : 0.2f;

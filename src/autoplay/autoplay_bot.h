@@ -88,6 +88,7 @@ class AutoplayBot {
   Vec3 stuckFrom_{};
   double stuckSince_ = 0, dodgeUntil_ = 0, nextReload_ = 0, nextSwitch_ = 0, nextZoom_ = 0, nextTake_ = 0;
   float dodgeSide_ = 1;
+  bool dodgeBack_ = false;
   bool fireDown_ = false, boostSeen_ = false;
   int tapCooldown_ = 0;
   std::map<uint64_t, std::pair<Vec3, double>> lastSeen_;  // where and when each enemy was last seen
@@ -99,6 +100,9 @@ class AutoplayBot {
   double targetSince_ = 0;
   float closest_ = 0;                   // nearest the bot has come to the man in its sights
   double closerSince_ = 0;
+  double lastShotAt_ = 0;
+  int lastClipSeen_ = 0;
+  std::map<uint64_t, double> givenUp_;  // men in sight the bot got no shot at: not targets until then
 };
 
 }  // namespace cd

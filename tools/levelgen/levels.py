@@ -318,7 +318,7 @@ def level06():
               size=1.8, color="rock_red")
     L.scatter("dry", 12, (-25, -60, 25, 170), avoid=[(0, 0, 8), (2, 64, 8), (-6, 118, 9)])
     L.notes["horse"] = (6, 6)
-    return L, brief("Ride up the canyon and raid the supply depot at its head: kill 22 terrorists.", 350, 22)
+    return L, brief("Ride up the canyon and raid the supply depot at its head: kill all 25 terrorists.", 350, 25)
 
 
 def level07():
@@ -353,11 +353,11 @@ def level07():
         L.terrorist(18, 52, yaw=270, start="WALKER", alert="FOLLOWER", route=[(18, 52), (-16, 54), (-18, 28)],
                     random=True, variant=1)
         L.terrorist(0.5, 57, yaw=180, alerted=True, route=[(0.5, 57), (-1.5, 58)], variant=2)
-    L.outpost(34, 66, 3, hold=1, follow=1, hut="tent", variant=0)
+    L.outpost(34, 66, 3, hold=2, hut="tent", variant=0)
     L.outpost(-42, 104, 3, hold=2, detector=12, hut="tent", variant=1)
     L.outpost(-86, 40, 3, hold=1, follow=1, variant=2)
     L.outpost(86, 120, 3, hold=2, hut="tent", variant=0)
-    L.outpost(70, 200, 3, hold=2, follow=1, variant=1)
+    L.outpost(70, 200, 3, hold=2, variant=1)
     L.patrol([(30, 80), (-30, 100), (-10, 150)], variant=2)
     L.patrol([(-40, 60), (20, 110), (30, 150)], variant=0, random=True)
     L.scatter("pine", 70, (-110, -50, 110, 200), avoid=[(0, 0, 9), (0, 172, 19), (-22, 140, 10), (0, 150, 8),
@@ -423,11 +423,11 @@ def level08():
         L.terrorist(16, 46, yaw=180, y=roofs[1], route=[(16, 46), (18, 44)], variant=1)
         L.terrorist(-1, 40, yaw=180, route=[(-1, 40)], detector=10, variant=2)
         L.terrorist(4, 42, yaw=190, alert="FOLLOWER", route=[(4, 42), (0, 50)], variant=3)
-        L.terrorist(-6, 52, yaw=170, route=[(-6, 52)], alerted=True, variant=0)
+        L.terrorist(-6, 52, yaw=170, route=[(-6, 52)], variant=0)
     L.outpost(-40, 64, 3, hold=2, hut="tent", variant=0)
-    L.outpost(44, 84, 2, hold=1, follow=1, variant=1)
+    L.outpost(44, 84, 2, hold=1, variant=1)
     L.outpost(-80, 150, 3, hold=2, hut="shack", variant=2)
-    L.outpost(84, 200, 3, hold=2, follow=1, variant=0)
+    L.outpost(84, 200, 3, hold=2, variant=0)
     L.outpost(-62, 228, 3, hold=1, hut="tent", variant=1)
     L.patrol([(-30, 100), (-30, 200), (30, 200), (30, 100)], variant=2)
     L.scatter("broad", 24, (-110, -50, 110, 70), avoid=[(0, 0, 9), (-40, 64, 9), (44, 84, 9)])
@@ -438,7 +438,7 @@ def level08():
 
 ROAD_ENDS = ([(-150, 75), (150, 77), (-140, 110), (140, 120), (-135, 95), (115, 140), (-158, 40), (158, 50)],
              [(-60, 66), (60, 67), (-54, 80), (58, 84), (-34, 90), (36, 92), (-70, 46), (72, 50)],
-             [30, 55, 80, 105, 130, 155, 180, 205])
+             [60, 85, 110, 135, 160, 185, 210, 235])
 
 
 def level09():
@@ -531,12 +531,12 @@ def level10():
         L.terrorist(8, 38, yaw=200, start="WALKER", alert="FOLLOWER", route=[(8, 38), (-8, 46), (10, 48)], random=True,
                     variant=0)
         L.terrorist(-11, 59, yaw=180, alerted=True, alert="FOLLOWER", route=[(-11, 59)], variant=1)
-        L.terrorist(10, 59, yaw=180, alerted=True, route=[(10, 59), (4, 59)], variant=2)
+        L.terrorist(10, 59, yaw=180, route=[(10, 59), (4, 59)], variant=2)
         L.terrorist(0, 43, yaw=180, alert="FOLLOWER", route=[(0, 43)], variant=3)
     L.outpost(-20, 58, 2, hold=1, detector=12, variant=0)
-    L.outpost(44, 82, 3, hold=2, follow=1, hut="tent", variant=1)
+    L.outpost(44, 82, 3, hold=2, hut="tent", variant=1)
     L.outpost(-54, 118, 3, hold=2, hut="shack", variant=2)
-    L.outpost(62, 146, 3, hold=2, follow=1, variant=0)
+    L.outpost(62, 146, 3, hold=2, variant=0)
     L.patrol([(-30, 90), (30, 110), (-40, 150)], variant=3)
     L.patrol([(40, 120), (-20, 130), (50, 170)], variant=1, random=True)
     L.scatter("pine", 34, (-110, -50, 110, 160), avoid=[(0, 0, 9), (0, 16, 8), (-20, 58, 9), (44, 82, 10),
