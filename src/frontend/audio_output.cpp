@@ -52,6 +52,10 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::open(std::string& error) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
+  // SDL_mixer marks a paused channel with the millisecond count at the pause, and SDL starts
+  // counting when its first subsystem comes up: a pause in that first millisecond would be taken
+  // for no pause at all. Waiting out that millisecond once here costs nothing afterwards.
+  while (SDL_GetTicks() == 0) SDL_Delay(1);
   std::unique_ptr<SdlAudioOutput> out(new SdlAudioOutput());
   out->channelVoice_.assign(size_t(Mix_AllocateChannels(kFirstChannels)), 0);
   return out;
