@@ -41,8 +41,12 @@ void HorseController::HorseControlsDisable() {
   setFirstChildActive(fpsPlayer, true);
   setFirstChildActive(fpsWeapons, true);
   cd::Object* player = engine().findByName("FPS Player");
-  if (cd::Object* landing = engine().findByName("PlayerPosition"); player && landing)
+  if (cd::Object* landing = engine().findByName("PlayerPosition"); player && landing) {
     player->transform.setPosition(landing->transform.position());
+    // The rider gets off looking the way the horse went, not the way he faced when he got on
+    // (most often at the horse's flank, which would fill the view as he lands beside it).
+    player->transform.setRotation(cd::Quat::euler(0, transform().eulerAngles().y, 0));
+  }
   setActive(fpsCanvas, true);
   setActive(HorseCamera, false);
   setActive(HorseControlls, false);

@@ -76,6 +76,13 @@ TEST_F(LevelEndings, TheCanyonHorseCarriesThePlayerUpTheCanyon) {
   EXPECT_GT(end.z - start.z, 10) << "a gallop up the canyon floor";
   EXPECT_NEAR(end.y, start.y, 3.0f) << "on the ground, not through it or above it";
 
+  // A turn across the canyon before getting off: the rider lands looking the way the horse
+  // faces, not the way he faced when he got on.
+  ok({{"do", "press"}, {"path", "/Canvas/HorseControls/Right"}});
+  seconds(0.75);
+  ok({{"do", "release"}, {"path", "/Canvas/HorseControls/Right"}});
+  Vec3 heading = engine->findByPath(horse)->transform.forward();
+  ASSERT_LT(heading.z, 0.9f) << "the horse turned";
   click("/Canvas/HorseControls/Dismount");
   seconds(1);
   EXPECT_EQ(get("/Canvas/HorseControls.active"), false);
@@ -83,6 +90,8 @@ TEST_F(LevelEndings, TheCanyonHorseCarriesThePlayerUpTheCanyon) {
   Vec3 feet = engine->findByName("FPS Player")->transform.position() - Vec3{0, 0.9f, 0};
   EXPECT_GT(feet.z - start.z, 8) << "set down where the ride ended";
   EXPECT_TRUE(onNavmesh(feet)) << "on walkable ground at " << feet.x << ", " << feet.y << ", " << feet.z;
+  Vec3 facing = engine->findByName("FPS Camera")->transform.forward();
+  EXPECT_GT(facing.x * heading.x + facing.z * heading.z, 0.95f) << "looking where the ride went";
 }
 
 }  // namespace
