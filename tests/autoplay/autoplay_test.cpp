@@ -125,7 +125,8 @@ TEST(AutoplayShipped, TheAttractModeClosesAdvertisementsAndPlaysTheRangeAgain) {
   EXPECT_NE(secondRound.find("round 2"), std::string::npos) << secondRound;
   EXPECT_GT(interstitials, 0) << "no interstitial came up to close";
   EXPECT_LT(longest, 2.5) << "an interstitial stayed up until it closed by itself";
-  for (const auto& shown : trace.take()["ads"]) {
+  cd::Json seen = trace.take();  // kept: a loop over a part of a temporary outlives it
+  for (const auto& shown : seen["ads"]) {
     if (shown["kind"] != "interstitial") continue;
     EXPECT_EQ(shown["result"], "finished");
   }
