@@ -184,6 +184,9 @@ bool FpsWalker::slide(Vec3& centre, Vec3 delta, bool flattenWalls) {
       Vec3 level = flat(n).normalized();
       if (level.lengthSquared() > 0) n = level;
     }
+    // A sweep that starts touching reports the touch again for every move along the surface,
+    // however the move is turned: stand off by the skin first, or the body sticks where it is.
+    if (hit->fraction <= 0) centre += n * kSkin;
     Vec3 rest = delta.normalized() * (distance - travel);
     delta = rest - n * Vec3::dot(rest, n);
     // Never bounce back the way we came (in a corner the two walls would trade us back and forth).
