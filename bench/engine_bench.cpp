@@ -15,7 +15,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/object.h"
 #include "platform/engine/time.h"
-#include "platform/engine/type_info.h"
+#include "platform/engine/type_builder.h"
 
 // ---- heap allocation counter -----------------------------------------------------------------
 // Every allocation of the benchmark binary goes through here, so a benchmark can tell how many

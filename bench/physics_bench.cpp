@@ -10,6 +10,8 @@
 #include <random>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/physics/colliders.h"

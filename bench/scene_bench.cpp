@@ -24,7 +24,7 @@
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/text_file.h"
 #include "platform/engine/time.h"
-#include "platform/engine/type_info.h"
+#include "platform/engine/type_builder.h"
 
 // Counted by the allocation counter in engine_bench.cpp.
 uint64_t benchAllocationCount();

@@ -1,5 +1,7 @@
 #include "ads/ads_config.h"
 
+#include "platform/engine/type_builder.h"
+
 // Placeholders of the publisher's account data, in the forms the networks issue them.
 std::string AdsConfig::FacebookAdID_Banner = "271828182845904_523536028747135";
 std::string AdsConfig::FacebookAdID = "271828182845904_266249775724709";

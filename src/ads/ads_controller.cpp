@@ -6,6 +6,7 @@
 #include "ads/monotization.h"
 #include "ads/network_adapters.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/type_builder.h"
 #include "platform/services/log.h"
 
 std::vector<NetworkType> AdsController::_NetWorks;

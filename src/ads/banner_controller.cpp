@@ -2,6 +2,7 @@
 
 #include "ads/ads_config.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/type_builder.h"
 #include "platform/services/log.h"
 
 bool BannerController::showingbanner = false;

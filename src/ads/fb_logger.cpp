@@ -1,6 +1,7 @@
 #include "ads/fb_logger.h"
 
 #include "platform/engine/engine.h"
+#include "platform/engine/type_builder.h"
 #include "platform/services/log.h"
 
 cd::Ref<FbLogger> FbLogger::local;

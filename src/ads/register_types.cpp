@@ -9,7 +9,7 @@
 #include "ads/crosspromo/crosspromo_native.h"
 #include "ads/fb_logger.h"
 #include "ads/monotization.h"
-#include "platform/engine/type_info.h"
+#include "platform/engine/type_builder.h"
 
 void registerAdsTypes() {
   cd::registerComponent<AdsConfig>("AdsConfig");

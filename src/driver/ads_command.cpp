@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "driver/driver.h"
 #include "driver/trace.h"
 #include "platform/adsdk/ad_sdk.h"

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "driver/ads_command.h"
 #include "driver/json_text.h"
 #include "driver/pointer_bridge.h"

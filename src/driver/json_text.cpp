@@ -1,5 +1,7 @@
 #include "driver/json_text.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/json_doc.h"
 
 namespace cd {

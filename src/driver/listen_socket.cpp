@@ -13,6 +13,8 @@
 #include <iostream>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/services/log.h"
 
 namespace cd {

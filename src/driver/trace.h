@@ -4,6 +4,8 @@
 #include <map>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/services/services.h"
 #include "platform/engine/type_info.h"
 

@@ -5,6 +5,7 @@
 #include "driver/json_text.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_manager.h"
+#include "platform/engine/type_builder.h"
 #include "platform/ui/ui_system.h"
 
 namespace cd {

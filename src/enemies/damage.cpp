@@ -1,6 +1,7 @@
 #include "enemies/damage.h"
 
 #include "platform/engine/engine.h"
+#include "platform/engine/type_builder.h"
 #include "platform/store/settings_store.h"
 #include "progress/settings_keys.h"
 

@@ -2,6 +2,7 @@
 
 #include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/type_builder.h"
 
 namespace {
 cd::Animator* animatorOf(const cd::Ref<cd::Object>& o) { return o ? o->getComponent<cd::Animator>() : nullptr; }

@@ -1,5 +1,7 @@
 #include "enemies/player_detector.h"
 
+#include "platform/engine/type_builder.h"
+
 void PlayerDetector::onStart() {
   if (auto* owner = getComponentInParent<TerroristAI>()) _parent = owner;
 }

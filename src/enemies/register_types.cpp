@@ -5,7 +5,7 @@
 #include "enemies/player_detector.h"
 #include "enemies/terrorist_ai.h"
 #include "enemies/terrorist_dead.h"
-#include "platform/engine/type_info.h"
+#include "platform/engine/type_builder.h"
 
 void registerEnemyTypes() {
   cd::registerComponent<TerroristAI>("TerroristAI");

@@ -2,6 +2,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_manager.h"
+#include "platform/engine/type_builder.h"
 #include "progress/settings_keys.h"
 
 int LevelSlectionManager::indexLevel = 0;

@@ -5,6 +5,7 @@
 #include "ads/fb_logger.h"
 #include "ads/monotization.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/type_builder.h"
 
 std::string LoadingScreen::percent(float fill) {
   // nearbyint follows the default rounding mode: to nearest, ties to even.
@@ -72,6 +73,19 @@ cd::Sequence firstcutsceen::Images() {
 }
 
 void firstcutsceen::skip() { engine().scenes().loadScene(2); }
+
+template <class T>
+void LoadingScreen::reflectCommon(cd::TypeBuilder<T>& t) {
+  t.field("slider", &LoadingScreen::slider)
+      .field("progressText", &LoadingScreen::progressText)
+      .op("Delay", &LoadingScreen::Delay)
+      .op("LoadAsynchronouly", &LoadingScreen::LoadAsynchronouly)
+      .op("LoadLevel", &LoadingScreen::LoadLevel);
+}
+
+void loding::reflect(cd::TypeBuilder<loding>& t) { reflectCommon(t); }
+void loding1::reflect(cd::TypeBuilder<loding1>& t) { reflectCommon(t); }
+void loding2::reflect(cd::TypeBuilder<loding2>& t) { t.op("skip", &loding2::skip); }
 
 void firstcutsceen::reflect(cd::TypeBuilder<firstcutsceen>& t) {
   t.field("Image1", &firstcutsceen::Image1)

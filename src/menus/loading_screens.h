@@ -29,19 +29,13 @@ class LoadingScreen : public cd::Component {
   virtual void afterStart() {}
   virtual void onRealLoad() {}
   template <class T>
-  static void reflectCommon(cd::TypeBuilder<T>& t) {
-    t.field("slider", &LoadingScreen::slider)
-        .field("progressText", &LoadingScreen::progressText)
-        .op("Delay", &LoadingScreen::Delay)
-        .op("LoadAsynchronouly", &LoadingScreen::LoadAsynchronouly)
-        .op("LoadLevel", &LoadingScreen::LoadLevel);
-  }
+  static void reflectCommon(cd::TypeBuilder<T>& t);
 };
 
 // The first loading screen: shows the banner and leads to the main menu.
 class loding : public LoadingScreen {
  public:
-  static void reflect(cd::TypeBuilder<loding>& t) { reflectCommon(t); }
+  static void reflect(cd::TypeBuilder<loding>& t);
 
  protected:
   int targetScene() const override { return 1; }
@@ -51,7 +45,7 @@ class loding : public LoadingScreen {
 // The loading screen in front of a level: asks for an interstitial when the real load starts.
 class loding1 : public LoadingScreen {
  public:
-  static void reflect(cd::TypeBuilder<loding1>& t) { reflectCommon(t); }
+  static void reflect(cd::TypeBuilder<loding1>& t);
 
  protected:
   int targetScene() const override { return 3; }
@@ -62,7 +56,7 @@ class loding1 : public LoadingScreen {
 class loding2 : public cd::Component {
  public:
   void skip();
-  static void reflect(cd::TypeBuilder<loding2>& t) { t.op("skip", &loding2::skip); }
+  static void reflect(cd::TypeBuilder<loding2>& t);
 };
 
 class firstcutsceen : public cd::Component {

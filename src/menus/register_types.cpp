@@ -12,7 +12,7 @@
 #include "menus/settings_pop_up.h"
 #include "menus/sound_controller.h"
 #include "menus/ui_manager.h"
-#include "platform/engine/type_info.h"
+#include "platform/engine/type_builder.h"
 
 void registerMenuTypes() {
   cd::registerComponent<LevelSlectionManager>("LevelSlectionManager");

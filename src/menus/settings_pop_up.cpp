@@ -1,6 +1,7 @@
 #include "menus/settings_pop_up.h"
 
 #include "platform/engine/engine.h"
+#include "platform/engine/type_builder.h"
 #include "platform/services/log.h"
 #include "progress/settings_keys.h"
 

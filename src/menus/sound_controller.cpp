@@ -1,6 +1,7 @@
 #include "menus/sound_controller.h"
 
 #include "platform/engine/engine.h"
+#include "platform/engine/type_builder.h"
 #include "progress/settings_keys.h"
 
 cd::Ref<SoundController> SoundController::instance_;

@@ -4,6 +4,7 @@
 
 #include "ads/fb_logger.h"
 #include "ads/monotization.h"
+#include "platform/engine/type_builder.h"
 #include "play/gameplay_controller.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_manager.h"

@@ -4,6 +4,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_manager.h"
+#include "platform/engine/type_builder.h"
 #include "platform/fps/fps_player.h"
 #include "platform/services/services.h"
 #include "platform/store/settings_store.h"

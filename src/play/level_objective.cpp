@@ -1,6 +1,7 @@
 #include "play/level_objective.h"
 
 #include "ads/monotization.h"
+#include "platform/engine/type_builder.h"
 
 void LevelObjective::onEnable() {
   if (!CloseBtn) return;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/type_builder.h"
 #include "platform/store/settings_store.h"
 #include "progress/game_manager.h"
 #include "progress/settings_keys.h"

@@ -1,6 +1,6 @@
 #include "game/register_types.h"
 
-#include "platform/engine/type_info.h"
+#include "platform/engine/type_builder.h"
 #include "play/gameplay_controller.h"
 #include "play/level_objective.h"
 #include "play/level_pause.h"

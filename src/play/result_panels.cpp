@@ -6,6 +6,7 @@
 #include "ads/monotization.h"
 #include "menus/sound_controller.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/type_builder.h"
 #include "platform/store/settings_store.h"
 #include "progress/game_data.h"
 #include "progress/settings_keys.h"

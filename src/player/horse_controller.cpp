@@ -2,6 +2,7 @@
 
 #include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/type_builder.h"
 #include "platform/store/settings_store.h"
 #include "progress/settings_keys.h"
 

@@ -4,6 +4,7 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/type_builder.h"
 #include "platform/physics/physics_world.h"
 #include "platform/touch/touch_joystick.h"
 #include "platform/ui/widgets.h"

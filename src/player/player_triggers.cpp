@@ -1,6 +1,7 @@
 #include "player/player_triggers.h"
 
 #include "platform/engine/engine.h"
+#include "platform/engine/type_builder.h"
 #include "platform/services/log.h"
 
 void PlayerCollisionDetection::onStart() { findRider(); }

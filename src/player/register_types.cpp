@@ -1,6 +1,6 @@
 #include "game/register_types.h"
 
-#include "platform/engine/type_info.h"
+#include "platform/engine/type_builder.h"
 #include "player/gun_data_manager.h"
 #include "player/horse_controller.h"
 #include "player/horse_ride.h"

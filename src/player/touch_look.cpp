@@ -1,6 +1,7 @@
 #include "player/touch_look.h"
 
 #include "platform/engine/engine.h"
+#include "platform/engine/type_builder.h"
 #include "platform/ui/ui_system.h"
 #include "play/gameplay_controller.h"
 

@@ -2,6 +2,7 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/type_builder.h"
 #include "platform/fps/fps_player.h"
 #include "platform/fps/fps_weapon.h"
 #include "platform/fps/impact_marks.h"

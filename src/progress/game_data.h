@@ -15,9 +15,7 @@ struct Level {
     static constexpr const char* kTypeName = "TargetAchievement";
     bool canTakeHeadShots = false;
     int headShots = 0;
-    static void reflect(cd::TypeBuilder<TargetAchievement>& t) {
-      t.field("canTakeHeadShots", &TargetAchievement::canTakeHeadShots).field("headShots", &TargetAchievement::headShots);
-    }
+    static void reflect(cd::TypeBuilder<TargetAchievement>& t);
   };
 
   std::string objective;
@@ -29,12 +27,7 @@ struct Level {
   int getReward() const { return reward; }
   int getTarget() const { return target; }
 
-  static void reflect(cd::TypeBuilder<Level>& t) {
-    t.field("objective", &Level::objective)
-        .field("reward", &Level::reward)
-        .field("target", &Level::target)
-        .field("isSniperLevel", &Level::isSniperLevel);
-  }
+  static void reflect(cd::TypeBuilder<Level>& t);
 };
 
 struct Mission {
@@ -46,9 +39,7 @@ struct Mission {
   const std::string& getName() const { return name; }
   const std::string& getDescription() const { return description; }
 
-  static void reflect(cd::TypeBuilder<Mission>& t) {
-    t.field("name", &Mission::name).field("description", &Mission::description).field("Levels", &Mission::Levels);
-  }
+  static void reflect(cd::TypeBuilder<Mission>& t);
 };
 
 class GameData : public cd::Component {

@@ -1,6 +1,7 @@
 #include "progress/game_manager.h"
 
 #include "platform/engine/engine.h"
+#include "platform/engine/type_builder.h"
 #include "play/gameplay_controller.h"
 #include "player/input_control.h"
 

@@ -1,6 +1,6 @@
 #include "game/register_types.h"
 
-#include "platform/engine/type_info.h"
+#include "platform/engine/type_builder.h"
 #include "progress/game_data.h"
 #include "progress/game_manager.h"
 

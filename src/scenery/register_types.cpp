@@ -1,6 +1,6 @@
 #include "game/register_types.h"
 
-#include "platform/engine/type_info.h"
+#include "platform/engine/type_builder.h"
 #include "scenery/spinners.h"
 #include "scenery/weather_changer.h"
 

@@ -1,6 +1,7 @@
 #include "scenery/spinners.h"
 
 #include "platform/engine/engine.h"
+#include "platform/engine/type_builder.h"
 
 void Rotate::onStart() { angle = transform().eulerAngles(); }
 
@@ -17,3 +18,6 @@ void SimpleRotation::onUpdate() {
   transform().rotate({0, -speed * static_cast<float>(engine().time().deltaTime), 0});
 }
 
+void Rotate::reflect(cd::TypeBuilder<Rotate>& t) { t.field("angle", &Rotate::angle); }
+void Rotate1::reflect(cd::TypeBuilder<Rotate1>& t) { t.field("speed", &Rotate1::speed); }
+void SimpleRotation::reflect(cd::TypeBuilder<SimpleRotation>& t) { t.field("speed", &SimpleRotation::speed); }

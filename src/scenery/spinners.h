@@ -8,7 +8,7 @@ class Rotate : public cd::Component {
   cd::Vec3 angle{};
   void onStart() override;
   void onUpdate() override;
-  static void reflect(cd::TypeBuilder<Rotate>& t) { t.field("angle", &Rotate::angle); }
+  static void reflect(cd::TypeBuilder<Rotate>& t);
 };
 
 // Turns about its own z axis at -speed degrees a second.
@@ -16,7 +16,7 @@ class Rotate1 : public cd::Component {
  public:
   float speed = 0;
   void onUpdate() override;
-  static void reflect(cd::TypeBuilder<Rotate1>& t) { t.field("speed", &Rotate1::speed); }
+  static void reflect(cd::TypeBuilder<Rotate1>& t);
 };
 
 // Turns about its own y axis at -speed degrees a second.
@@ -24,5 +24,5 @@ class SimpleRotation : public cd::Component {
  public:
   float speed = 0;
   void onUpdate() override;
-  static void reflect(cd::TypeBuilder<SimpleRotation>& t) { t.field("speed", &SimpleRotation::speed); }
+  static void reflect(cd::TypeBuilder<SimpleRotation>& t);
 };

@@ -1,6 +1,7 @@
 #include "scenery/weather_changer.h"
 
 #include "platform/engine/engine.h"
+#include "platform/engine/type_builder.h"
 #include "platform/ui/ui_system.h"
 
 void WeatherChanger::show(cd::Object* on) {

@@ -1,6 +1,6 @@
 #include "game/register_types.h"
 
-#include "platform/engine/type_info.h"
+#include "platform/engine/type_builder.h"
 #include "store/owned_offer.h"
 #include "store/store_ui_manager.h"
 #include "store/submenu_tab.h"

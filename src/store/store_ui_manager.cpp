@@ -1,6 +1,7 @@
 #include "store/store_ui_manager.h"
 
 #include "platform/engine/engine.h"
+#include "platform/engine/type_builder.h"
 #include "platform/services/log.h"
 #include "progress/cash.h"
 #include "progress/settings_keys.h"

@@ -2,6 +2,7 @@
 
 #include "ads/monotization.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/type_builder.h"
 #include "platform/services/log.h"
 #include "progress/cash.h"
 #include "progress/settings_keys.h"

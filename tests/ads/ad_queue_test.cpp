@@ -6,6 +6,7 @@
 #include "ads/network_adapters.h"
 #include "driver/ads_command.h"
 #include "platform/adsdk/ad_sdk.h"
+#include "platform/engine/type_builder.h"
 #include "platform/fps/kit_scene.h"
 
 using cd::adsdk::AdKind;

@@ -1,4 +1,6 @@
 #include "ads/fb_logger.h"
+
+#include <nlohmann/json.hpp>
 #include "platform/fps/kit_scene.h"
 
 using kittest::Json;

@@ -1,4 +1,5 @@
 #include "ads/monotization.h"
+#include "platform/engine/type_builder.h"
 #include "platform/fps/kit_scene.h"
 
 using kittest::Json;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/engine/scene_manager.h"
+#include "platform/engine/type_builder.h"
 #include "platform/services/log.h"
 #include "platform/store/settings_store.h"
 #include "support/read_only_profile.h"

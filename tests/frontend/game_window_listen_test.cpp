@@ -8,6 +8,8 @@
 
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "frontend/virtual_display.h"
 #include "support/listening_game.h"
 

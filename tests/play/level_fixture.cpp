@@ -1,5 +1,7 @@
 #include "play/level_fixture.h"
 
+#include "platform/engine/type_builder.h"
+
 namespace playtest {
 
 std::vector<std::string>& adJournal() {

@@ -1,5 +1,6 @@
 // The player's trigger zones with real physics: the ride button near "Ride" zones and the climbing
 // trigger armed by an edge zone.
+#include "platform/engine/type_builder.h"
 #include "platform/fps/kit_scene.h"
 #include "platform/physics/colliders.h"
 #include "player/player_triggers.h"

@@ -3,6 +3,7 @@
 #include "ads/crosspromo/crosspromo_helper.h"
 #include "ads/crosspromo/promo_feed.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/type_builder.h"
 #include "platform/net/web_request.h"
 #include "platform/services/log.h"
 

@@ -7,6 +7,7 @@
 #include "ads/crosspromo/promo_feed.h"
 #include "ads/fb_logger.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/type_builder.h"
 #include "platform/net/json_fields.h"
 #include "platform/net/web_request.h"
 #include "platform/services/log.h"

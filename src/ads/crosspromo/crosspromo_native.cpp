@@ -1,6 +1,7 @@
 #include "ads/crosspromo/crosspromo_native.h"
 
 #include "platform/engine/engine.h"
+#include "platform/engine/type_builder.h"
 #include "platform/services/log.h"
 
 namespace {

@@ -12,16 +12,14 @@ struct inappmodel {
   std::string Package;      // the game's application identifier
   std::string HeaderImage;  // address of its header picture
   std::string icon;         // address of its icon picture
-  static void reflect(cd::TypeBuilder<inappmodel>& t) {
-    t.field("Package", &inappmodel::Package).field("HeaderImage", &inappmodel::HeaderImage).field("icon", &inappmodel::icon);
-  }
+  static void reflect(cd::TypeBuilder<inappmodel>& t);
 };
 
 // The list as a whole: the server sends a bare array, which is what `apps` holds.
 struct Rootobj {
   static constexpr const char* kTypeName = "Rootobj";
   std::vector<inappmodel> apps;
-  static void reflect(cd::TypeBuilder<Rootobj>& t) { t.field("apps", &Rootobj::apps); }
+  static void reflect(cd::TypeBuilder<Rootobj>& t);
 };
 
 // The one featured game of the splash.
@@ -32,11 +30,5 @@ struct AdModel {
   std::string icon;         // address of its icon picture
   std::string name;         // what the splash calls it
   int32_t bit = 0;          // sent by the server; the splash has no use for it
-  static void reflect(cd::TypeBuilder<AdModel>& t) {
-    t.field("pakagenname", &AdModel::pakagenname)
-        .field("header", &AdModel::header)
-        .field("icon", &AdModel::icon)
-        .field("name", &AdModel::name)
-        .field("bit", &AdModel::bit);
-  }
+  static void reflect(cd::TypeBuilder<AdModel>& t);
 };

@@ -1,5 +1,6 @@
 #include "menus/cut_scene/animated_cam.h"
 
+#include "platform/engine/type_builder.h"
 #include "platform/services/log.h"
 
 void AnimatedCam::onStart() { m_Rigidbody = getComponent<cd::Rigidbody>(); }

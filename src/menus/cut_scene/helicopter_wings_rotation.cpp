@@ -1,5 +1,7 @@
 #include "menus/cut_scene/helicopter_wings_rotation.h"
 
+#include "platform/engine/type_builder.h"
+
 void HelicopterWingsRotation::onUpdate() {
   if (HeliCopterWing1) HeliCopterWing1->transform.rotate({0, 0, float(yAxisSpeed)});
   if (HeliCopterWing2) HeliCopterWing2->transform.rotate({float(xAxisSpeed), 0, 0});

@@ -3,6 +3,7 @@
 #include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_manager.h"
+#include "platform/engine/type_builder.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/services/log.h"
 #include "progress/settings_keys.h"

@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/adsdk/networks.h"
 #include "platform/engine/engine.h"
 #include "platform/services/log.h"

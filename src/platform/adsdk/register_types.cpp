@@ -4,6 +4,7 @@
 #include "platform/adsdk/ad_sdk.h"
 #include "platform/adsdk/networks.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/type_builder.h"
 
 namespace cd {
 

@@ -2,7 +2,7 @@
 
 #include "platform/anim/animator.h"
 #include "platform/anim/animator_controller.h"
-#include "platform/engine/type_info.h"
+#include "platform/engine/type_builder.h"
 
 namespace cd {
 

@@ -9,8 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/engine/json_doc.h"
 
 namespace cd {
@@ -35,7 +33,6 @@ class Asset {
   explicit operator bool() const { return ptr_ != nullptr; }
   friend bool operator==(const Asset& a, const Asset& b) { return a.ptr_ == b.ptr_; }
   void set(AssetBase* a) { ptr_ = dynamic_cast<const T*>(a); }
-  nlohmann::json toJson() const { return ptr_ ? nlohmann::json(ptr_->name) : nlohmann::json(nullptr); }
 
  private:
   const T* ptr_ = nullptr;

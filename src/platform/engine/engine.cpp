@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/scene_loader.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/type_info.h"

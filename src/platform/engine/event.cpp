@@ -1,9 +1,21 @@
 #include "platform/engine/event.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/engine.h"
+#include "platform/engine/json_doc.h"
+#include "platform/engine/type_builder.h"
 #include "platform/services/log.h"
 
 namespace cd {
+
+EventBinding::EventBinding(Ref<Component> target, const OpInfo* op, std::vector<Json> args, bool passesValue)
+    : target(target), op(op), args(std::move(args)), passesValue(passesValue) {}
+EventBinding::EventBinding(const EventBinding&) = default;
+EventBinding::EventBinding(EventBinding&&) noexcept = default;
+EventBinding& EventBinding::operator=(const EventBinding&) = default;
+EventBinding& EventBinding::operator=(EventBinding&&) noexcept = default;
+EventBinding::~EventBinding() = default;
 
 namespace detail {
 
@@ -122,5 +134,10 @@ void ValueEvent::invoke(float value) const {
   for (const auto& b : bindings) detail::callBinding(b, &v);
   for (const auto& l : listeners) l(value);
 }
+
+Json Event::toJson(ValueWriter& w) const { return detail::writeBindings(bindings_, w); }
+void Event::fromJson(JsonView j, ValueReader& r) { detail::readBindings(bindings_, j, r, false); }
+Json ValueEvent::toJson(ValueWriter& w) const { return detail::writeBindings(bindings_, w); }
+void ValueEvent::fromJson(JsonView j, ValueReader& r) { detail::readBindings(bindings_, j, r, true); }
 
 }  // namespace cd

@@ -12,6 +12,15 @@
 namespace cd {
 
 struct EventBinding {
+  // Made and copied in event.cpp, where the JSON library is in sight: a header with a Button in it
+  // need not include it for the arguments' sake.
+  EventBinding(Ref<Component> target, const OpInfo* op, std::vector<Json> args, bool passesValue);
+  EventBinding(const EventBinding&);
+  EventBinding(EventBinding&&) noexcept;
+  EventBinding& operator=(const EventBinding&);
+  EventBinding& operator=(EventBinding&&) noexcept;
+  ~EventBinding();
+
   Ref<Component> target;
   const OpInfo* op = nullptr;
   std::vector<Json> args;
@@ -37,8 +46,8 @@ class Event {
   const std::vector<EventBinding>& bindings() const { return bindings_; }
   std::vector<EventBinding>& bindings() { return bindings_; }
 
-  Json toJson(ValueWriter& w) const { return detail::writeBindings(bindings_, w); }
-  void fromJson(JsonView j, ValueReader& r) { detail::readBindings(bindings_, j, r, false); }
+  Json toJson(ValueWriter& w) const;
+  void fromJson(JsonView j, ValueReader& r);
 
  private:
   std::vector<EventBinding> bindings_;
@@ -55,8 +64,8 @@ class ValueEvent {
   size_t listenerCount() const { return listeners_.size(); }
   const std::vector<EventBinding>& bindings() const { return bindings_; }
 
-  Json toJson(ValueWriter& w) const { return detail::writeBindings(bindings_, w); }
-  void fromJson(JsonView j, ValueReader& r) { detail::readBindings(bindings_, j, r, true); }
+  Json toJson(ValueWriter& w) const;
+  void fromJson(JsonView j, ValueReader& r);
 
  private:
   std::vector<EventBinding> bindings_;

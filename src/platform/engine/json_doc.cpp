@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 namespace cd {
 
 JsonKind JsonView::kind() const { return doc_ ? doc_->node(index_).kind : JsonKind::Null; }

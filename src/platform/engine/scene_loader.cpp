@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/assets.h"
 #include "platform/engine/object.h"
 #include "platform/engine/text_file.h"
 #include "platform/engine/theme.h"
+#include "platform/engine/type_builder.h"
 
 namespace cd {
 

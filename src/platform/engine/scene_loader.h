@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/json_doc.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/type_info.h"
 

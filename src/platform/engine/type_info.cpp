@@ -7,6 +7,7 @@
 
 #include "platform/engine/assets.h"
 #include "platform/engine/object.h"
+#include "platform/engine/type_builder.h"
 
 namespace cd {
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/type_builder.h"
 #include "platform/fps/fps_player.h"
 
 namespace cd {

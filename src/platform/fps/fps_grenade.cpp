@@ -5,6 +5,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/engine/collision.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/type_builder.h"
 #include "platform/fps/damage_receiver.h"
 #include "platform/fps/fps_player.h"
 #include "platform/physics/colliders.h"

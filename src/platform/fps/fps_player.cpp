@@ -5,6 +5,7 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/type_builder.h"
 #include "platform/physics/physics_world.h"
 
 namespace cd {

@@ -1,6 +1,7 @@
 #include "platform/fps/fps_weapon.h"
 
 #include "platform/engine/engine.h"
+#include "platform/engine/type_builder.h"
 
 namespace cd {
 

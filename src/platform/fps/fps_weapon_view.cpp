@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/type_builder.h"
 #include "platform/fps/fps_firearms.h"
 #include "platform/fps/fps_walker.h"
 #include "platform/fps/fps_weapon.h"

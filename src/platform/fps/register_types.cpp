@@ -1,6 +1,6 @@
 #include "platform/register_types.h"
 
-#include "platform/engine/type_info.h"
+#include "platform/engine/type_builder.h"
 #include "platform/fps/camera_look.h"
 #include "platform/fps/fps_firearms.h"
 #include "platform/fps/fps_grenade.h"

@@ -1,6 +1,7 @@
 #include "platform/fps/weapon_drop.h"
 
 #include "platform/engine/engine.h"
+#include "platform/engine/type_builder.h"
 #include "platform/fps/fps_usable.h"
 #include "platform/physics/physics_world.h"
 

@@ -1,6 +1,7 @@
 #include "platform/fps/weapon_inventory.h"
 
 #include "platform/engine/engine.h"
+#include "platform/engine/type_builder.h"
 #include "platform/fps/fps_player.h"
 #include "platform/physics/physics_world.h"
 

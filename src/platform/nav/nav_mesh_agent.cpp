@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/type_builder.h"
 #include "platform/services/log.h"
 
 namespace cd {

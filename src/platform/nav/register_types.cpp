@@ -1,6 +1,7 @@
 #include "platform/register_types.h"
 
 #include "platform/engine/engine.h"
+#include "platform/engine/type_builder.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/nav/nav_mesh_agent.h"
 

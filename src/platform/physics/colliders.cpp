@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/type_builder.h"
 #include "platform/physics/bullet_convert.h"
 #include "platform/physics/physics_world.h"
 

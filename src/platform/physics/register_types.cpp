@@ -1,6 +1,7 @@
 #include "platform/register_types.h"
 
 #include "platform/engine/engine.h"
+#include "platform/engine/type_builder.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"

@@ -1,6 +1,6 @@
 #include "platform/register_types.h"
 
-#include "platform/engine/type_info.h"
+#include "platform/engine/type_builder.h"
 #include "platform/render/render_components.h"
 #include "platform/render/scenery_look.h"
 

@@ -1,6 +1,7 @@
 #include "platform/render/render_components.h"
 
 #include "platform/engine/engine.h"
+#include "platform/engine/type_builder.h"
 
 namespace cd {
 

@@ -1,6 +1,6 @@
 #include "platform/register_types.h"
 
-#include "platform/engine/type_info.h"
+#include "platform/engine/type_builder.h"
 #include "platform/touch/touch_joystick.h"
 #include "platform/touch/touch_pad.h"
 

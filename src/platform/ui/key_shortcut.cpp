@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/type_builder.h"
 #include "platform/ui/ui_system.h"
 
 namespace cd {

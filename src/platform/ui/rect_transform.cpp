@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/engine/type_builder.h"
 #include "platform/ui/ui_system.h"
 
 namespace cd {

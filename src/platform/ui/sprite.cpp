@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/engine/type_info.h"
+#include "platform/engine/type_builder.h"
 #include "platform/ui/sprite_layers.h"
 
 namespace cd {

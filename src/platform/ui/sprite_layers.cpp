@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/engine/type_info.h"
+#include "platform/engine/type_builder.h"
 #include "platform/ui/sprite.h"
 
 namespace cd {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/engine/type_builder.h"
 #include "platform/ui/rect_transform.h"
 
 namespace cd {

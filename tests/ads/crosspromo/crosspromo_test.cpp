@@ -10,6 +10,7 @@
 #include "ads/crosspromo/promo_feed.h"
 #include "ads/fb_logger.h"
 #include "platform/engine/scene_loader.h"
+#include "platform/engine/type_builder.h"
 #include "platform/net/net_fixture.h"
 #include "platform/net/web_request.h"
 #include "platform/ui/sprite.h"

@@ -7,7 +7,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/sequence.h"
-#include "platform/engine/type_info.h"
+#include "platform/engine/type_builder.h"
 
 using namespace cd;
 

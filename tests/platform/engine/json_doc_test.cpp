@@ -1,6 +1,8 @@
 // The scene parser's tree: the values it keeps, and where it says malformed text goes wrong.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/json_doc.h"
 
 using namespace cd;

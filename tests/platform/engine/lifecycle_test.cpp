@@ -3,7 +3,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/engine/scene_manager.h"
-#include "platform/engine/type_info.h"
+#include "platform/engine/type_builder.h"
 
 using namespace cd;
 

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "platform/engine/engine.h"
-#include "platform/engine/type_info.h"
+#include "platform/engine/type_builder.h"
 
 using namespace cd;
 

@@ -11,6 +11,7 @@
 #include "platform/engine/event.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/engine/scene_manager.h"
+#include "platform/engine/type_builder.h"
 #include "platform/services/log.h"
 
 using namespace cd;

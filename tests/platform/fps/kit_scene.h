@@ -10,6 +10,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_loader.h"
+#include "platform/engine/type_builder.h"
 #include "platform/fps/fps_input.h"
 #include "platform/fps/test_receiver.h"
 #include "platform/services/log.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/engine/object.h"
-#include "platform/engine/type_info.h"
+#include "platform/engine/type_builder.h"
 #include "platform/fps/damage_receiver.h"
 
 namespace kittest {

@@ -1,5 +1,7 @@
 // Edge arrows toward registered things the camera does not see.
 #include "platform/fps/kit_scene.h"
+
+#include <nlohmann/json.hpp>
 #include "platform/indicator/off_screen_indicator.h"
 #include "platform/render/render_components.h"
 

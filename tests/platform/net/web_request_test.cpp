@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/engine/type_builder.h"
 #include "platform/net/net_fixture.h"
 #include "platform/net/web_request.h"
 #include "platform/ui/sprite.h"

@@ -1,4 +1,5 @@
 #include "platform/engine/collision.h"
+#include "platform/engine/type_builder.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/scene_fixture.h"

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/physics/colliders.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/scene_fixture.h"

@@ -3,6 +3,8 @@
 // and animator tests.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/engine/type_info.h"

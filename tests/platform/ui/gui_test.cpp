@@ -1,3 +1,4 @@
+#include "platform/engine/type_builder.h"
 #include "ui_fixture.h"
 
 #include "platform/ui/gui.h"

@@ -9,7 +9,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_loader.h"
-#include "platform/engine/type_info.h"
+#include "platform/engine/type_builder.h"
 #include "platform/ui/ui_system.h"
 
 namespace cd::uitest {
