@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "driver/boot.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/json_doc.h"

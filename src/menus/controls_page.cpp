@@ -1,6 +1,7 @@
 #include "menus/controls_page.h"
 
 #include "platform/engine/engine.h"
+#include "platform/engine/type_builder.h"
 #include "platform/ui/ui_system.h"
 
 namespace {

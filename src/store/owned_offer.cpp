@@ -1,6 +1,7 @@
 #include "store/owned_offer.h"
 
 #include "platform/engine/engine.h"
+#include "platform/engine/type_builder.h"
 
 bool OwnedOffer::owned() const {
   const auto& store = engine().store();

@@ -1,5 +1,7 @@
 #include "store/submenu_tab.h"
 
+#include "platform/engine/type_builder.h"
+
 bool SubmenuTab::isOpen() const {
   const StoreUIManager* s = store.get();
   const cd::CanvasGroup* page = submenu.get();

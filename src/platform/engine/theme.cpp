@@ -2,7 +2,7 @@
 
 #include "platform/engine/object.h"
 #include "platform/engine/text_file.h"
-#include "platform/engine/type_info.h"
+#include "platform/engine/type_builder.h"
 
 namespace cd {
 

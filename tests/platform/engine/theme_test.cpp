@@ -7,6 +7,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/engine/theme.h"
+#include "platform/engine/type_builder.h"
 #include "platform/services/log.h"
 
 using namespace cd;
