@@ -273,11 +273,12 @@ def level05():
 def level06():
     """The canyon depot: a long dry canyon, a post at its mouth and another at the wrecks
     half-way, and at its head the sheds, containers and trucks of the depot."""
-    land = Land(half=165, play=145, centre=(0, 115)).hill(0, 0, 300, 0)
-    land.ridge([(-40, -90), (-32, 0), (-44, 120), (-36, 280)], 22, 18).ridge([(40, -90), (34, 0), (46, 130), (42, 280)], 22, 18)
-    land.valley([(0, -90), (4, 120), (0, 280)], 30, 2).waves(0.6, 30, seed=6).rim(6)
-    land.pad(0, 198, 40, 26, blend=6)
-    pads(land, [(2, 64), (-14, 92), (-6, 118), (12, 140), (-8, 162), (6, 246)], size=12)
+    land = Land(half=200, play=180, centre=(0, 150)).hill(0, 0, 300, 0)
+    land.ridge([(-40, -90), (-32, 0), (-44, 120), (-36, 280), (-42, 380)], 22, 18)
+    land.ridge([(40, -90), (34, 0), (46, 130), (42, 280), (40, 380)], 22, 18)
+    land.valley([(0, -90), (4, 120), (0, 280), (0, 380)], 30, 2).waves(0.6, 30, seed=6).rim(6)
+    land.pad(0, 248, 40, 26, blend=6)
+    pads(land, [(2, 80), (-14, 125), (-6, 160), (12, 190), (-8, 214), (6, 300)], size=12)
     L = Level(6, "Canyon Depot", land, "overcast", seed=66)
     L.crew = ["TerroristDesert", "TerroristGuard", "Terrorist"]
     L.ground(DUST, steep="rock_red", steep_above=28)
@@ -286,7 +287,7 @@ def level06():
     L.wreck(-6, 24, yaw=40)
     L.weapon(-3, 22, "Revolver", yaw=15)
     L.crates(-3, 14, yaw=-25)
-    with L.at(0, 150):
+    with L.at(0, 200):
         L.building(-9, 54, 12, 8, height=4.0, color="concrete", doors=[("s", 2), ("e", 0)], windows=[("s", -3)], parapet=0.5)
         L.building(10, 56, 10, 7, height=3.6, color="concrete_dark", doors=[("s", -2)], windows=[("w", 0), ("s", 2)])
         L.container(-10, 40, yaw=90)
@@ -306,17 +307,17 @@ def level06():
         L.terrorist(-16, 56, yaw=150, alerted=True, alert="FOLLOWER", route=[(-16, 56)], variant=1)
         L.terrorist(18, 50, yaw=220, start="WALKER", route=[(18, 50), (18, 36), (6, 58)], variant=2)
     L.terrorist(0, 16, yaw=0, start="WALKER", route=[(0, 18), (8, 32), (-8, 30)], random=True, variant=0)
-    L.wreck(8, 112, yaw=70, kind="truck")
-    L.outpost(2, 64, 2, hold=2, detector=12, variant=1)
-    L.outpost(-6, 118, 3, hold=3, hut="tent", variant=0)
-    L.outpost(-8, 162, 3, hold=3, variant=2)
-    L.outpost(-14, 92, 3, hold=3, variant=1)
-    L.outpost(12, 140, 3, hold=3, hut="tent", variant=0)
-    L.outpost(6, 246, 3, hold=3, hut="shack", variant=1)
-    L.patrol([(4, 80), (-4, 150), (-12, 172)], variant=2)
-    L.scatter("rock", 34, (-30, -60, 30, 180), avoid=[(0, 0, 8), (0, 25, 6), (2, 64, 8), (-6, 118, 9), (8, 112, 6)],
+    L.wreck(8, 150, yaw=70, kind="truck")
+    L.outpost(2, 80, 2, hold=2, detector=12, variant=1)
+    L.outpost(-6, 160, 3, hold=3, hut="tent", variant=0)
+    L.outpost(-8, 214, 3, hold=3, variant=2)
+    L.outpost(-14, 125, 3, hold=3, variant=1)
+    L.outpost(12, 190, 3, hold=3, hut="tent", variant=0)
+    L.outpost(6, 300, 3, hold=3, hut="shack", variant=1)
+    L.patrol([(4, 100), (-4, 200), (-12, 222)], variant=2)
+    L.scatter("rock", 40, (-30, -60, 30, 230), avoid=[(0, 0, 8), (0, 25, 6), (2, 80, 8), (-6, 160, 9), (8, 150, 6)],
               size=1.8, color="rock_red")
-    L.scatter("dry", 12, (-25, -60, 25, 170), avoid=[(0, 0, 8), (2, 64, 8), (-6, 118, 9)])
+    L.scatter("dry", 14, (-25, -60, 25, 220), avoid=[(0, 0, 8), (2, 80, 8), (-6, 160, 9)])
     L.notes["horse"] = (6, 6)
     return L, brief("Ride up the canyon and raid the supply depot at its head: kill all 25 terrorists.", 350, 25)
 
