@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/random.h"
 #include "platform/engine/type_builder.h"
 #include "platform/fps/weapon_drop.h"
 #include "platform/fps/fps_player.h"

@@ -1,6 +1,7 @@
 #include "enemies/terrorist_dead.h"
 
 #include "platform/engine/engine.h"
+#include "platform/engine/random.h"
 #include "platform/engine/type_builder.h"
 
 void TerroristDead::onStart() {

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "enemies/damage.h"
 #include "enemies/terrorist_ai.h"
 #include "platform/audio/audio_system.h"

@@ -1,4 +1,6 @@
 #include "enemies/enemy_scene.h"
+
+#include <nlohmann/json.hpp>
 #include "enemies/npc_player_move.h"
 #include "platform/anim/animator.h"
 

@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "enemies/enemy_scene.h"
 #include "platform/anim/animator.h"
 #include "platform/indicator/off_screen_indicator.h"

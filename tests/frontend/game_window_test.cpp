@@ -17,6 +17,8 @@
 #include <set>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "frontend/virtual_display.h"
 #include "platform/engine/type_info.h"
 #include "platform/ui/sprite.h"

@@ -11,6 +11,8 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <nlohmann/json.hpp>
+
 #include "frontend/gl_window.h"
 #include "frontend/renderer.h"
 #include "frontend/screenshot.h"

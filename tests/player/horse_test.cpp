@@ -1,6 +1,8 @@
 // Mounting, riding and dismounting the horse prefab with a first-person player laid out as in the
 // gameplay scene: the camera, body and weapons go under their holders and come back.
 #include "enemies/enemy_scene.h"
+
+#include <nlohmann/json.hpp>
 #include "platform/anim/animator.h"
 #include "platform/store/settings_store.h"
 #include "player/horse_controller.h"

@@ -1,5 +1,7 @@
 #include "play/level_fixture.h"
 
+#include <nlohmann/json.hpp>
+
 using namespace playtest;
 
 namespace {

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/audio/synth.h"
 #include "platform/audio/wav.h"
 

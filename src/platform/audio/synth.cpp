@@ -5,6 +5,8 @@
 #include <numbers>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 namespace cd {
 
 namespace {

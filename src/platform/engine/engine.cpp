@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/random.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/type_info.h"
@@ -39,7 +40,7 @@ Engine* Engine::currentOrNull() { return g_current; }
 
 Engine::Engine(EngineOptions options)
     : clock_(options.clock ? options.clock : std::make_shared<SystemClock>()),
-      random_(options.seed),
+      random_(std::make_unique<Random>(options.seed)),
       assets_(options.assetRoot.empty() ? defaultAssetRoot() : options.assetRoot),
       store_(options.store ? std::move(options.store) : SettingsStore::openInMemory()),
       services_(std::make_unique<Services>()),

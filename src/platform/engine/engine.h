@@ -12,7 +12,6 @@
 #include "platform/engine/assets.h"
 #include "platform/engine/engine_system.h"
 #include "platform/engine/object.h"
-#include "platform/engine/random.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/scheduler.h"
 #include "platform/engine/time.h"
@@ -21,6 +20,7 @@
 
 namespace cd {
 
+class Random;
 class SettingsStore;
 class Services;
 class SceneManager;
@@ -53,7 +53,7 @@ class Engine {
   const Time& time() const { return time_; }
   void setTimeScale(float scale);
   Clock& clock() { return *clock_; }
-  Random& random() { return random_; }
+  Random& random() { return *random_; }
   Scheduler& scheduler() { return scheduler_; }
   AssetDB& assets() { return assets_; }
   SettingsStore& store() { return *store_; }
@@ -155,7 +155,7 @@ class Engine {
   Time time_;
   double lastClock_ = 0;
   double fixedAccumulator_ = 0;
-  Random random_;
+  std::unique_ptr<Random> random_;  // behind a pointer: few sources need <random>
   AssetDB assets_;
   Scheduler scheduler_;
   std::unique_ptr<SettingsStore> store_;

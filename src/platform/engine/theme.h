@@ -23,7 +23,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/engine/assets.h"
 #include "platform/engine/json_doc.h"

@@ -6,6 +6,7 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/random.h"
 #include "platform/engine/type_builder.h"
 #include "platform/fps/camera_look.h"
 #include "platform/fps/damage_receiver.h"

@@ -14,7 +14,7 @@
 // is sampled 4 x 4 times) and a layer's colour is blended over what lies below it.
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace cd {
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/synth.h"
 #include "platform/engine/assets.h"
