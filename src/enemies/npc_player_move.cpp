@@ -3,11 +3,16 @@
 #include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/type_builder.h"
+#include "platform/indicator/off_screen_indicator.h"
 
 namespace {
 cd::Animator* animatorOf(const cd::Ref<cd::Object>& o) { return o ? o->getComponent<cd::Animator>() : nullptr; }
 // The target counts as moved once it is this far from where the character was last sent.
 constexpr float kMoved = 0.3f;
+// The green arrow: where the character is to be taken.
+constexpr int kWayOutIndicator = 2;
+
+cd::OffScreenIndicator* arrows(cd::Engine& engine) { return engine.findObjectOfType<cd::OffScreenIndicator>(); }
 }  // namespace
 
 void NPCPlayerMove::onStart() {
@@ -16,6 +21,9 @@ void NPCPlayerMove::onStart() {
     runner->setBool("idle", true);
     runner->setBool("run", true);
   }
+  // The helicopter stands at the far side of the level from the drop: an arrow at the screen's
+  // edge shows the player where to lead the character while it is out of view.
+  if (cd::OffScreenIndicator* kit = arrows(engine()); kit && helicopter) kit->registerTarget(helicopter, kWayOutIndicator);
 }
 
 void NPCPlayerMove::onUpdate() {
@@ -41,6 +49,7 @@ void NPCPlayerMove::onTriggerEnter(cd::Object& other) {
 cd::Sequence NPCPlayerMove::faidImageDelay() {
   if (cd::Animator* fade = animatorOf(fadeImage)) fade->setBool("fade", true);
   co_await cd::waitSeconds(2);
+  if (cd::OffScreenIndicator* kit = arrows(engine()); kit && helicopter) kit->unregisterTarget(helicopter);
   if (player2) player2->setActive(true);
   if (player1) player1->setActive(false);
   if (cd::Animator* fade = animatorOf(fadeImage)) fade->setBool("fade", false);

@@ -5,6 +5,7 @@
 
 #include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
+#include "platform/indicator/off_screen_indicator.h"
 #include "platform/nav/nav_mesh.h"
 #include "support/game_session.h"
 
@@ -41,6 +42,10 @@ TEST_F(LevelEndings, TheHostageFollowsThePlayerToTheHelicopterAndIsFlownOut) {
 
   // The player waits by the helicopter's door; the hostage makes his way out of the hut and
   // across the camp to him.
+  cd::Object& extraction = *engine->findByPath(level + "/Extraction");
+  auto* arrows = engine->findObjectOfType<cd::OffScreenIndicator>();
+  ASSERT_NE(arrows, nullptr);
+  EXPECT_TRUE(arrows->isRegistered(extraction)) << "an arrow shows the way to the helicopter";
   Vec3 zone = position(level + "/Extraction/StopZone");
   Vec3 door = position(level + "/Extraction");
   teleport(zone + (door - zone) * 0.35f + Vec3{0, 0.5f, 0});
@@ -55,6 +60,7 @@ TEST_F(LevelEndings, TheHostageFollowsThePlayerToTheHelicopterAndIsFlownOut) {
   EXPECT_GT(waited, 8) << "fifty metres take a while";
   EXPECT_TRUE(engine->findByPath(level + "/Extraction/Airframe/Passenger")->activeInHierarchy());
   EXPECT_TRUE(engine->findByPath(level + "/Extraction/HelicopterCamera")->activeInHierarchy());
+  EXPECT_FALSE(arrows->isRegistered(extraction)) << "and goes once he is aboard";
 }
 
 TEST_F(LevelEndings, TheCanyonHorseCarriesThePlayerUpTheCanyon) {

@@ -19,7 +19,8 @@ struct EdgeArrow {
 
 class OffScreenIndicator : public Component {
  public:
-  std::vector<Color> colors{{0.9f, 0.15f, 0.1f, 1}, {1.0f, 0.85f, 0.2f, 1}};  // by indicator id
+  // By indicator id: enemies red, things to take yellow, the way out green.
+  std::vector<Color> colors{{0.9f, 0.15f, 0.1f, 1}, {1.0f, 0.85f, 0.2f, 1}, {0.3f, 0.9f, 0.35f, 1}};
   float margin = 36;  // pixels between an arrow and the screen's edge
 
   void registerTarget(Ref<Object> target, int indicatorId);
