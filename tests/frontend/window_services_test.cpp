@@ -51,7 +51,7 @@ struct FakeClock {
 }  // namespace
 
 TEST(WindowServices, ALinkReachesTheOpenerAsOneArgumentWithNoShell) {
-  auto dir = std::filesystem::path(::testing::TempDir()) / "cd-opener";
+  auto dir = std::filesystem::path(::testing::TempDir()) / ("cd-opener-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   // Stands in for xdg-open: writes each argument it got on a line of its own.
@@ -153,6 +153,8 @@ struct SoundOutput : ::testing::Test {
   std::unique_ptr<AudioClip> beep = AudioClip::fromSamples("beep", 22050, std::vector<float>(22050, 0.25f));
   void SetUp() override {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // SDL's clock starts again from nothing, as in a process that opens sound straight away.
+    SDL_Quit();
     std::string error;
     out = SdlAudioOutput::open(error);
     ASSERT_TRUE(out) << error;
