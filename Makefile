@@ -49,8 +49,11 @@ build: deps $(BUILD_DIR)/build.ninja
 run: build
 	./$(BUILD_DIR)/commando $(ARGS)
 
+# ctest gives every test a process of its own; the second run puts them all in one, as a developer
+# running the test binary does, so that state one test leaves behind for the next shows up.
 test: build
 	ctest --preset default -j $(JOBS)
+	./$(BUILD_DIR)/tests/commando_tests --gtest_brief=1
 	$(MAKE) --no-print-directory qa-only
 
 qa: build qa-only

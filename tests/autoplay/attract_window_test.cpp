@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 
 #include "autoplay/autoplay_bot.h"
 #include "autoplay/autoplay_cli.h"
@@ -55,7 +56,7 @@ TEST(AttractWindow, TheBotVisiblyPlaysByItself) {
   options.loop = true;
   cd::AutoplayBot bot(*engine, options);
 
-  auto file = std::filesystem::temp_directory_path() / "commando-attract.png";
+  auto file = std::filesystem::temp_directory_path() / ("commando-attract-" + std::to_string(::getpid()) + ".png");
   cd::WindowOptions o;
   o.width = 640;
   o.height = 360;

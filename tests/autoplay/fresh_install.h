@@ -1,27 +1,17 @@
 #pragma once
-// A fresh install of the shipped game for the bot to play: a memory store, the manual clock,
-// and none of the class-wide flags a run before it in this process left behind.
+// A fresh install of the shipped game for the bot to play: a memory store and the manual clock.
+// The new engine starts from fresh class-wide state, whatever ran before it in this process.
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "driver/boot.h"
-#include "enemies/terrorist_ai.h"
-#include "play/gameplay_controller.h"
 #include "platform/engine/engine.h"
 
 namespace cdtest {
 
 inline std::unique_ptr<cd::Engine> freshInstall(uint64_t seed) {
-  GameplayController::noAcess = false;
-  GameplayController::touchPressed = false;
-  GameplayController::tutorialEnd = false;
-  GameplayController::updateCall = false;
-  GameplayController::deadCounter = 0;
-  GameplayController::next = false;
-  TerroristAI::Mykills = 0;
-  TerroristAI::giveReward = false;
   cd::BootOptions o;
   o.memoryStore = true;
   o.manualClock = true;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <unistd.h>
 
 #include <SDL.h>
 
@@ -82,7 +83,7 @@ TEST_F(WindowRenderMenus, AButtonThatDoesNothingIsDrawnGreyed) {
   seconds(0.6);
   click("/Canvas/Menus/Store/StorePanel/FreeCashTab");
   seconds(0.3);
-  auto file = std::filesystem::temp_directory_path() / "commando-menus-greyed.png";
+  auto file = std::filesystem::temp_directory_path() / ("commando-menus-greyed-" + std::to_string(::getpid()) + ".png");
   std::filesystem::remove(file);
   cd::WindowOptions o;
   o.screenshotFile = file.string();

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 
 #include "frontend/pointer_input.h"
 #include "frontend/screenshot.h"
@@ -112,7 +113,7 @@ TEST_F(PointerInputTest, FingersTakeTheSmallestFreeIdAndTouchMadeMouseEventsAreD
 }
 
 TEST(Screenshot, PngRoundTripsWithRowsFromTheTop) {
-  auto file = std::filesystem::temp_directory_path() / "commando-front-shot.png";
+  auto file = std::filesystem::temp_directory_path() / ("commando-front-shot-" + std::to_string(::getpid()) + ".png");
   std::vector<uint8_t> rgba(3 * 2 * 4, 0);
   rgba[0] = 255;                // top-left red
   rgba[(1 * 3 + 2) * 4 + 2] = 255;  // bottom-right blue

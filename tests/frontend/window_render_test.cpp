@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <unistd.h>
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -129,7 +130,7 @@ TEST_F(WindowRender, SceneAndWidgetsReachTheScreen) {
 }
 
 TEST_F(WindowRender, ScreenshotAfterSecondsWritesThePictureAndCloses) {
-  auto file = std::filesystem::temp_directory_path() / "commando-front-window.png";
+  auto file = std::filesystem::temp_directory_path() / ("commando-front-window-" + std::to_string(::getpid()) + ".png");
   std::filesystem::remove(file);
   WindowOptions o;
   o.width = 320;
@@ -168,7 +169,7 @@ int whiteAtTheBottom(const cd::Sprite& shot) {
 }  // namespace
 
 TEST_F(WindowRender, TheControlsHintShowsTheFirstTimeOnly) {
-  auto file = std::filesystem::temp_directory_path() / "commando-front-hint.png";
+  auto file = std::filesystem::temp_directory_path() / ("commando-front-hint-" + std::to_string(::getpid()) + ".png");
   WindowOptions o;
   o.width = 640;
   o.height = 360;

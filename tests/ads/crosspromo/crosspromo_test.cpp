@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 #include "ads/crosspromo/cross_promo_rotating.h"
 #include "ads/crosspromo/cross_promo_splash.h"
@@ -273,7 +274,7 @@ TEST_F(CrossPromoTest, WithoutAServerAddressNothingIsAsked) {
 
 TEST(CrossPromoConfig, AddressComesFromTheConfigFileUnlessTheCommandLineSetsIt) {
   crosspromoHelper::resetSharedState();
-  auto file = std::filesystem::temp_directory_path() / "commando-promo-test.json";
+  auto file = std::filesystem::temp_directory_path() / ("commando-promo-test-" + std::to_string(::getpid()) + ".json");
   auto write = [&](const std::string& text) { std::ofstream(file) << text; };
   struct Case {
     const char* text;

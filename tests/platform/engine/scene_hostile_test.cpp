@@ -18,17 +18,17 @@ using namespace cd;
 
 namespace {
 
-// A trigger whose event the scene binds, and a counter it calls.
+// A trigger whose event the scene binds, and a hit counter it calls.
 class Trigger : public Component {
  public:
   Event onFire;
   static void reflect(TypeBuilder<Trigger>& t) { t.field("onFire", &Trigger::onFire); }
 };
-class Counter : public Component {
+class HitCounter : public Component {
  public:
   int hits = 0;
   void Hit() { ++hits; }
-  static void reflect(TypeBuilder<Counter>& t) { t.field("hits", &Counter::hits).op("Hit", &Counter::Hit); }
+  static void reflect(TypeBuilder<HitCounter>& t) { t.field("hits", &HitCounter::hits).op("Hit", &HitCounter::Hit); }
 };
 
 struct HostileScene : ::testing::Test {
@@ -36,7 +36,7 @@ struct HostileScene : ::testing::Test {
   std::unique_ptr<Engine> engine;
   void SetUp() override {
     registerComponent<Trigger>("Trigger");
-    registerComponent<Counter>("Counter");
+    registerComponent<HitCounter>("HitCounter");
     Log::setEcho(false);
     dir = std::filesystem::temp_directory_path() / ("scene_hostile_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "scenes");
@@ -118,8 +118,8 @@ TEST_F(HostileScene, DepthAndFanOutAreCapped) {
 // Found by the scene fuzzer: a copy of a live object whose event calls a component outside the
 // copy was refused, because the copy writes such a target as a handle.
 TEST_F(HostileScene, ACopyKeepsEventBindingsToObjectsOutsideIt) {
-  write("scenes/t.json", R"({"objects":[{"name":"Score","components":[{"type":"Counter"}]},
-     {"name":"Pad","components":[{"type":"Trigger","onFire":[{"target":"/Score:Counter","call":"Hit"}]}]}]})");
+  write("scenes/t.json", R"({"objects":[{"name":"Score","components":[{"type":"HitCounter"}]},
+     {"name":"Pad","components":[{"type":"Trigger","onFire":[{"target":"/Score:HitCounter","call":"Hit"}]}]}]})");
   auto b = SceneBuilder::fromFile(engine->assets(), dir / "scenes/t.json", "t", -1);
   b->finish();
   ASSERT_TRUE(b->ok()) << b->errors().front();
@@ -127,7 +127,7 @@ TEST_F(HostileScene, ACopyKeepsEventBindingsToObjectsOutsideIt) {
   Object* copy = engine->instantiate(*engine->findByPath("/Pad"), {1, 0, 0}, Quat{});
   ASSERT_NE(copy, nullptr);
   copy->getComponent<Trigger>()->onFire.invoke();
-  EXPECT_EQ(engine->findByPath("/Score")->getComponent<Counter>()->hits, 1);
+  EXPECT_EQ(engine->findByPath("/Score")->getComponent<HitCounter>()->hits, 1);
 }
 
 TEST_F(HostileScene, GameKeepsItsSceneWhenTheNextOneIsBroken) {
