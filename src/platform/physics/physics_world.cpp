@@ -178,6 +178,16 @@ void PhysicsWorld::Impl::rebuild(Handle objectHandle) {
       if (rb->freezeRotation) body->setAngularFactor(0);
       body->setLinearVelocity(toBt(rb->velocity));
       body->setAngularVelocity(toBt(rb->angularVelocity));
+      // A small, fast body (a thrown grenade moves several of its own sizes in one step) would
+      // pass through thin ground between two steps; one that moves further than its radius in a
+      // step is swept instead.
+      btVector3 centre;
+      btScalar radius = 0;
+      shape->getBoundingSphere(centre, radius);
+      if (radius > 0) {
+        body->setCcdMotionThreshold(radius);
+        body->setCcdSweptSphereRadius(radius * 0.8f);
+      }
     }
     rb->writtenVelocity_ = rb->velocity;
     rb->writtenAngularVelocity_ = rb->angularVelocity;

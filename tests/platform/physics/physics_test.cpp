@@ -164,6 +164,21 @@ TEST_F(Physics, LessDragFallsFasterAndBothLandOnTheTerrain) {
   EXPECT_NEAR(heavy.velocity.length(), 0.0f, 0.05f);
 }
 
+// Grenade-sized balls thrown hard at the ground, at a slant and straight down: each moves several
+// of its own sizes in a step, and each must still stop on the terrain instead of passing through.
+TEST_F(Physics, SmallFastBodiesStopOnTheGroundInsteadOfPassingThrough) {
+  load(R"({"objects":[
+    {"name":"Ground","tag":"Terrain","components":[{"type":"TerrainCollider","width":40,"length":40,
+      "heights":[[0,0,0],[0,0,0],[0,0,0]]}]},
+    {"name":"Slant","position":[10,2,10],"components":[{"type":"SphereCollider","radius":0.07},
+      {"type":"Rigidbody","mass":0.4,"velocity":[12,-18,0]}]},
+    {"name":"Down","position":[25,2,25],"components":[{"type":"SphereCollider","radius":0.07},
+      {"type":"Rigidbody","mass":0.4,"velocity":[0,-30,0]}]}]})");
+  run(2.0);
+  for (const char* path : {"/Slant", "/Down"})
+    EXPECT_GT(object(path).transform.position().y, 0.0f) << path << " fell through the ground";
+}
+
 TEST_F(Physics, BodiesAddedAtRunTimeFallAndTakeVelocityFromGameCode) {
   load(R"({"objects":[{"name":"Crate","position":[0,10,0],"components":[{"type":"BoxCollider"}]}]})");
   Object& crate = object("/Crate");
