@@ -1,6 +1,7 @@
 #pragma once
-// Our own virtual display :97 for the whole test run, with Mesa's software OpenGL, stopped when
-// the tests end. Only the window tests (COMMANDO_XVFB_TESTS=1) bring it up.
+// Our own virtual display (:97 unless COMMANDO_XVFB_DISPLAY names another) for the whole test
+// run, with Mesa's software OpenGL, stopped when the tests end. Only the window tests
+// (COMMANDO_XVFB_TESTS=1) bring it up.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -22,7 +23,8 @@ inline bool onPath(const char* program) {
   return false;
 }
 
-// Our own virtual display :97 for the whole run, stopped when the tests end.
+// Our own virtual display for the whole run (:97, or the number in COMMANDO_XVFB_DISPLAY so that
+// several runs side by side keep out of each other's way), stopped when the tests end.
 class VirtualDisplay {
  public:
   static bool ensure(std::string& why) {
@@ -40,9 +42,15 @@ class VirtualDisplay {
       why_ = "Xvfb is not installed and there is no DISPLAY";
       return;
     }
-    up_ = xvfb_.start(97);
-    setenv("DISPLAY", ":97", 1);
-    why_ = "Xvfb :97 did not come up";
+    int number = 97;
+    if (const char* chosen = std::getenv("COMMANDO_XVFB_DISPLAY")) {
+      const int asked = std::atoi(chosen);
+      if (asked > 0 && asked < 1000) number = asked;
+    }
+    const std::string name = ":" + std::to_string(number);
+    up_ = xvfb_.start(number);
+    setenv("DISPLAY", name.c_str(), 1);
+    why_ = "Xvfb " + name + " did not come up";
   }
   gfx::Xvfb xvfb_;
   bool up_ = false;
