@@ -13,6 +13,7 @@
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/type_builder.h"
 #include "platform/services/log.h"
+#include "support/asset_folder_engine.h"
 
 using namespace cd;
 
@@ -31,27 +32,12 @@ class HitCounter : public Component {
   static void reflect(TypeBuilder<HitCounter>& t) { t.field("hits", &HitCounter::hits).op("Hit", &HitCounter::Hit); }
 };
 
-struct HostileScene : ::testing::Test {
-  std::filesystem::path dir;
-  std::unique_ptr<Engine> engine;
+struct HostileScene : cdtest::AssetFolderEngine {
   void SetUp() override {
     registerComponent<Trigger>("Trigger");
     registerComponent<HitCounter>("HitCounter");
-    Log::setEcho(false);
-    dir = std::filesystem::temp_directory_path() / ("scene_hostile_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "scenes");
-    std::filesystem::create_directories(dir / "prefabs");
-    EngineOptions o;
-    o.clock = std::make_shared<ManualClock>();
-    o.assetRoot = dir;
-    engine = std::make_unique<Engine>(std::move(o));
+    startEngine("scene_hostile", {"scenes", "prefabs"});
   }
-  void TearDown() override {
-    engine.reset();
-    std::filesystem::remove_all(dir);
-    Log::setEcho(true);
-  }
-  void write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
   std::vector<std::string> loadErrors(const std::filesystem::path& file) {
     auto b = SceneBuilder::fromFile(engine->assets(), file, "t", -1);
     b->finish();

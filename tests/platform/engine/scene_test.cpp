@@ -8,6 +8,7 @@
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/type_builder.h"
 #include "platform/services/log.h"
+#include "support/asset_folder_engine.h"
 
 using namespace cd;
 
@@ -28,28 +29,12 @@ class Holder : public Component {
   }
 };
 
-struct SceneFixture : ::testing::Test {
-  std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
-  std::unique_ptr<Engine> engine;
-  std::filesystem::path dir;
+struct SceneFixture : cdtest::AssetFolderEngine {
   void SetUp() override {
     registerComponent<Holder>("Holder");
-    Log::setEcho(false);
-    dir = std::filesystem::temp_directory_path() / ("scene_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "scenes");
-    std::filesystem::create_directories(dir / "prefabs");
-    EngineOptions o;
-    o.clock = clock;
-    o.assetRoot = dir;
-    engine = std::make_unique<Engine>(std::move(o));
+    startEngine("scene_test", {"scenes", "prefabs"});
     Holder::destroyed = 0;
   }
-  void TearDown() override {
-    engine.reset();
-    std::filesystem::remove_all(dir);
-    Log::setEcho(true);
-  }
-  void write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
   std::vector<std::string> loadErrors(const std::string& text) {
     write("scenes/t.json", text);
     auto b = SceneBuilder::fromFile(engine->assets(), dir / "scenes/t.json", "t", -1);

@@ -9,6 +9,7 @@
 #include "platform/engine/theme.h"
 #include "platform/engine/type_builder.h"
 #include "platform/services/log.h"
+#include "support/asset_folder_engine.h"
 
 using namespace cd;
 
@@ -43,27 +44,12 @@ constexpr const char* kTheme = R"({
   }
 })";
 
-struct ThemeFixture : ::testing::Test {
-  std::unique_ptr<Engine> engine;
-  std::filesystem::path dir;
+struct ThemeFixture : cdtest::AssetFolderEngine {
   void SetUp() override {
     registerComponent<Swatch>("Swatch");
     registerComponent<BigSwatch, Swatch>("BigSwatch");
-    Log::setEcho(false);
-    dir = std::filesystem::temp_directory_path() / ("theme_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "scenes");
-    std::filesystem::create_directories(dir / "ui");
-    EngineOptions o;
-    o.clock = std::make_shared<ManualClock>();
-    o.assetRoot = dir;
-    engine = std::make_unique<Engine>(std::move(o));
+    startEngine("theme_test", {"scenes", "ui"});
   }
-  void TearDown() override {
-    engine.reset();
-    std::filesystem::remove_all(dir);
-    Log::setEcho(true);
-  }
-  void write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
   std::vector<std::string> load(const std::string& objects) {
     write("scenes/t.json", std::string(R"({"objects":)") + objects + "}");
     auto b = SceneBuilder::fromFile(engine->assets(), dir / "scenes/t.json", "t", -1);
