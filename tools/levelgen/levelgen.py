@@ -38,7 +38,14 @@ def toughness(level):
     """Later levels shoot faster and harder. Gently: the later levels field three times the men
     of the first, and several of them at once may have the player in their sights."""
     n = level.number - 1
-    return {"FireRate": round(0.6 - 0.02 * n, 3), "PlayerDamageApply": round(2.0 + 0.1 * n, 2)}
+    rate, damage = 0.6 - 0.02 * n, 2.0 + 0.1 * n
+    # The first two levels teach the game: a new player whom a guard spots has the time to find
+    # cover before he is worn down.
+    if n == 0:
+        rate, damage = 1.2, 1.2
+    elif n == 1:
+        rate, damage = 0.8, 1.7
+    return {"FireRate": round(rate, 3), "PlayerDamageApply": round(damage, 2)}
 
 
 def terrorist_object(level, i, t):

@@ -28,13 +28,22 @@ def pads(land, spots, size=16, blend=6):
 
 def level01():
     """Valley road: a quiet morning. A rise across the valley hides the landing point, so the
-    first lessons are learnt out of sight; beyond it the road climbs to a roadside camp, with a
-    pair of men at a bend before it and another pair past it."""
-    road = [(0, -90), (6, 40), (2, 100), (-20, 150), (-10, 220)]
-    land = Land(half=145, play=125, centre=(0, 95)).valley(road, 28, 5).hill(-42, 20, 22, 9).hill(44, 45, 26, 12)
+    first lessons are learnt out of sight; beyond it the road climbs past a pair of men at a bend
+    to a roadside camp, and on up the valley past a few more pairs and threes standing about in
+    the open, each out of earshot of the next, so that the player meets them one group at a
+    time."""
+    road = [(0, -90), (6, 40), (2, 100), (-20, 150), (-10, 220), (16, 270), (-4, 320)]
+    # The grid keeps its corner where it was, so that the ground near the landing point stays as
+    # it is while the valley runs on further.
+    land = Land(half=193, play=173, centre=(0, 143)).valley(road, 28, 5).hill(-42, 20, 22, 9).hill(44, 45, 26, 12)
     land.hill(-60, 110, 30, 10).hill(55, 130, 34, 12).ridge([(-40, 24), (40, 21)], 12, 4.6).waves(0.7, 40, seed=1).rim(14)
-    land.pad(6, 107, 8, 7)
-    pads(land, [(12, 72), (-24, 146), (-6, 176), (28, 206)], size=12)
+    land.hill(-58, 250, 34, 11).hill(62, 300, 30, 9)
+    # Two more rises across the upper valley: the last groups show only once the player is over
+    # the top, as the first did.
+    land.ridge([(-70, 236), (70, 230)], 11, 5).ridge([(-70, 280), (70, 276)], 11, 5)
+    land.pad(6, 129, 8, 7)
+    posts = [(14, 70), (-30, 168), (-4, 214), (32, 260), (-12, 302)]
+    pads(land, posts, size=12)
     L = Level(1, "Valley Road", land, "morning", seed=11)
     L.crew = ["Terrorist", "TerroristDesert"]
     L.ground(GRASS, low=[0.5, 0.46, 0.34], low_below=-5.6)
@@ -46,38 +55,40 @@ def level01():
     # A rifle left on the crest by the last patrol.
     L.weapon(2.5, 20.5, "AK47", yaw=75)
     L.rock(-12, 22, 2.2)
+    # The bend below the camp: the first pair, one of whom comes after the player once he hears
+    # the shooting.
+    L.outpost(14, 70, 2, follow=1, variant=1)
     # The camp, up the road.
-    with L.at(0, 55):
+    with L.at(0, 77):
         L.shack(6, 52, yaw=10, door=("s", 0.5))
         L.wreck(3, 36, yaw=35)
         L.crates(-7, 40, yaw=12)
         L.sandbags(1, 42, yaw=0, length=3.5, curve=0.4)
         L.barrels(11, 40, 3)
         L.tent(-11, 50, yaw=-20)
-        L.terrorist(-3, 45, yaw=190, alert="FOLLOWER", route=[(-3, 45), (-9, 48), (2, 50)], variant=0)
+        L.terrorist(-3, 45, yaw=190, route=[(-3, 45), (-9, 48), (2, 50)], variant=0)
         L.terrorist(7, 46, yaw=170, route=[(7, 46), (12, 49), (3, 51)], variant=1)
-        L.terrorist(12, 36, yaw=220, route=[(12, 36), (15, 42), (8, 33)], variant=2)
         L.terrorist(-13, 55, yaw=150, route=[(-13, 55), (-6, 58), (-16, 48)], variant=3)
-    # The bend below the camp, and the road past it.
-    L.outpost(12, 72, 2, variant=1)
-    L.outpost(-24, 146, 2, hold=1, hut="tent", variant=0)
-    L.outpost(-6, 176, 3, hold=1, hut="shack", variant=1)
-    L.outpost(28, 206, 2, hold=1, variant=0)
-    L.scatter("broad", 30, (-120, -25, -22, 215), avoid=[(0, 0, 8), (12, 72, 9), (-24, 146, 9), (-6, 176, 10)])
-    L.scatter("broad", 26, (22, -25, 120, 215), avoid=[(6, 107, 10), (12, 72, 9), (28, 206, 9)])
-    L.scatter("rock", 18, (-120, -25, 120, 215), avoid=[(0, 0, 8), (0, 99, 16), (0, 23, 10), (12, 72, 8), (-24, 146, 8),
-                                                     (-6, 176, 9), (28, 206, 8)], size=1.4)
-    return L, brief("Drop into the valley, cross the rise and follow the road: take out 10 of the terrorists guarding it.",
-                    100, 10)
+    # The road past it: men idling in twos and threes, each group out of earshot of the next.
+    L.outpost(-30, 168, 2, hold=1, hut="tent", variant=0)
+    L.outpost(-4, 214, 3, hold=1, hut="shack", variant=1)
+    L.outpost(32, 260, 2, hold=1, variant=0)
+    L.outpost(-12, 302, 2, hold=1, hut="tent", variant=1)
+    around = [(x, z, 10) for (x, z) in posts]
+    L.scatter("broad", 38, (-160, -25, -22, 310), avoid=[(0, 0, 8)] + around)
+    L.scatter("broad", 32, (22, -25, 160, 310), avoid=[(6, 129, 10)] + around)
+    L.scatter("rock", 22, (-160, -25, 160, 310), avoid=[(0, 0, 8), (0, 121, 16), (0, 23, 10)] + around, size=1.4)
+    return L, brief("Drop into the valley, cross the rise and follow the road: take out 13 of the terrorists guarding it.",
+                    100, 13)
 
 
 def level02():
     """The farm: a house and a barn in rolling fields, two men walking the fence, a hut in the
-    far field and a pair at the lane's gate."""
-    land = Land(half=140, play=120, centre=(0, 80)).waves(1.6, 55, seed=2).hill(-45, -10, 30, 8).hill(40, 170, 30, 10)
-    land.hill(70, 40, 34, 9).hill(-80, 90, 30, 8).rim(12)
-    land.pad(0, 117, 36, 28, blend=8)
-    pads(land, [(34, 62), (-62, 152), (60, 170), (-80, 40)], size=12)
+    far field, a pair at the lane's gate, and the hay sheds at the top of the fields."""
+    land = Land(half=172, play=152, centre=(0, 112)).waves(1.6, 55, seed=2).hill(-45, -10, 30, 8).hill(40, 170, 30, 10)
+    land.hill(70, 40, 34, 9).hill(-80, 90, 30, 8).hill(10, 210, 34, 9).rim(12)
+    land.pad(0, 117, 36, 28, blend=8).pad(-24, 258, 22, 14, blend=8)
+    pads(land, [(34, 62), (-62, 152), (66, 196), (-80, 40), (44, 240)], size=12)
     L = Level(2, "Farmhouse", land, "midday", seed=22)
     L.crew = ["Terrorist", "TerroristGuard", "TerroristDesert"]
     L.ground([0.42, 0.5, 0.26], steep="rock")
@@ -110,14 +121,25 @@ def level02():
     # The lane's gate, and the hut in the far field.
     L.outpost(34, 62, 2, follow=1, variant=0)
     L.outpost(-62, 152, 3, hold=1, hut="shack", variant=2)
-    L.outpost(60, 170, 3, hold=2, hut="tent", variant=1)
+    L.outpost(66, 196, 3, hold=2, hut="tent", variant=1)
+    # The hay sheds at the top of the fields, over the hill from the farm, and a post beside them.
+    with L.at(-24, 258):
+        L.building(-5, 0, 8, 6, height=3.2, color="timber", doors=[("s", 0)], windows=[("e", 0)], parapet=0)
+        L.building(6, 1, 6, 6, height=3.0, color="timber_dark", doors=[("s", 0), ("w", 0)], parapet=0)
+        L.crates(0, -6, yaw=10)
+        L.wreck(-12, -7, yaw=60, kind="truck")
+        L.terrorist(-2, -5, yaw=180, route=[(-2, -5), (3, -6)], variant=0)
+        L.terrorist(9, -5, yaw=190, alert="FOLLOWER", route=[(9, -5)], variant=1)
+        L.terrorist(-8, -4, yaw=170, route=[(-8, -4), (-10, 3)], variant=2)
+    L.outpost(44, 240, 2, hold=1, variant=0)
     L.outpost(-80, 40, 2, hold=1, variant=0)
     L.patrol([(-40, 80), (-60, 140), (-20, 150)], variant=3)
     L.scatter("broad", 18, (20, -40, 100, 40), avoid=[(0, 0, 8), (34, 62, 9)])
     L.scatter("broad", 14, (-100, 40, -30, 170), avoid=[(-62, 152, 10), (-50, 110, 8)])
+    L.scatter("broad", 16, (-120, 170, 120, 255), avoid=[(-24, 258, 18), (44, 240, 10), (66, 196, 10)])
     L.scatter("rock", 14, (-100, -45, 100, 170), avoid=[(0, 0, 8), (0, 117, 24), (34, 62, 8), (-62, 152, 9)])
-    return L, brief("Clear the farm and its fields: take out 12 terrorists holed up in the house, the barn and the huts.",
-                    150, 12)
+    return L, brief("Clear the farm and its fields: take out 18 terrorists holed up in the house, the barn, the huts and the hay sheds.",
+                    150, 18)
 
 
 def level03():
