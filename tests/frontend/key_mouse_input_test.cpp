@@ -151,8 +151,8 @@ TEST_F(KeyMouse, TheMouseWithTheRightButtonHeldDragsTheLookPad) {
   send(motion(8, -6));  // a frame's motion adds up
   input.apply(*engine);
   frame();
-  // Pixels times the pad's units, a tenth of that as look input; moving up looks up.
-  const float perPixel = at("/Pad").getComponent<TouchPad>()->unitsPerPixel;
+  // Pixels times the pad's units for the mouse, a tenth of that as look input; moving up looks up.
+  const float perPixel = at("/Pad").getComponent<TouchPad>()->mouseUnitsPerPixel;
   EXPECT_FLOAT_EQ(look().onScreenLook.x, 20 * perPixel / 10);
   EXPECT_FLOAT_EQ(look().onScreenLook.y, 10 * perPixel / 10);
   EXPECT_TRUE(look().aimingAllowed);

@@ -13,7 +13,7 @@ void TouchPad::onPointerDown(const PointerEvent& e) {
 
 void TouchPad::onDrag(const PointerEvent& e) {
   if (e.pointerId != pointerId_ || !isActiveAndEnabled()) return;
-  add(e.delta);
+  add(e.delta, unitsPerPixel);
 }
 
 void TouchPad::onPointerUp(const PointerEvent& e) {
@@ -27,13 +27,13 @@ void TouchPad::drive(bool held, Vec2 pixels) {
     return;
   }
   driven_ = true;
-  add(pixels);
+  add(pixels, mouseUnitsPerPixel);
 }
 
-void TouchPad::add(Vec2 pixels) {
+void TouchPad::add(Vec2 pixels, float rate) {
   // Several moves in one frame add up; screen y grows downwards, looking up is positive.
-  horizontalValue += pixels.x * unitsPerPixel;
-  verticalValue -= pixels.y * unitsPerPixel;
+  horizontalValue += pixels.x * rate;
+  verticalValue -= pixels.y * rate;
 }
 
 void TouchPad::onLateUpdate() {
@@ -55,6 +55,7 @@ void TouchPad::onDisable() {
 
 void TouchPad::reflect(TypeBuilder<TouchPad>& t) {
   t.field("unitsPerPixel", &TouchPad::unitsPerPixel)
+      .field("mouseUnitsPerPixel", &TouchPad::mouseUnitsPerPixel)
       .field("horizontalValue", &TouchPad::horizontalValue)
       .field("verticalValue", &TouchPad::verticalValue)
       .op("isDragging", &TouchPad::isDragging)
