@@ -45,6 +45,8 @@ class CombatOverlay {
   void rect(float x, float y, float w, float h, Color c);
   void triangle(Vec2 a, Vec2 b, Vec2 c, Color color);
   void quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color ca, Color cb, Color cc, Color cd);
+  // A whole number drawn in strokes, centred on `centre`.
+  void number(Vec2 centre, int value, Color color);
 
   std::vector<OverlayVertex> vertices_;
   float reticleGap_ = 0;

@@ -32,6 +32,12 @@ int OffScreenIndicator::targetCount() const {
   return int(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return bool(e.target); }));
 }
 
+Vec2 edgePoint(Vec2 centre, Vec2 halfSize, Vec2 direction) {
+  float tx = direction.x != 0 ? halfSize.x / std::abs(direction.x) : 1e9f;
+  float ty = direction.y != 0 ? halfSize.y / std::abs(direction.y) : 1e9f;
+  return centre + direction * std::min(tx, ty);
+}
+
 std::vector<EdgeArrow> OffScreenIndicator::arrows(const Camera& camera, Vec2 screen) const {
   std::vector<EdgeArrow> out;
   if (screen.x <= 0 || screen.y <= 0) return out;
@@ -40,7 +46,14 @@ std::vector<EdgeArrow> OffScreenIndicator::arrows(const Camera& camera, Vec2 scr
   Vec3 eye = view.position();
   float tanY = std::tan(camera.fieldOfView * 0.5f * kDegToRad);
   float tanX = tanY * screen.x / screen.y;
-  Vec2 centre{screen.x / 2, screen.y / 2};
+  // The margin's rectangle, lowered at the top by the extra top margin.
+  const float scale = screen.y / 720;
+  const float side = margin * scale, merge = mergeDistance * scale;
+  float left = side, right = screen.x - side, top = std::min(topMargin * scale, screen.y / 2), bottom = screen.y - side;
+  Vec2 centre{(left + right) / 2, (top + bottom) / 2};
+  Vec2 half{std::max(1.0f, (right - left) / 2), std::max(1.0f, (bottom - top) / 2)};
+  // The sum of the directions of the targets each arrow stands for, to aim a shared arrow.
+  std::vector<Vec2> sums;
   for (const Entry& e : entries_) {
     Object* target = e.target.get();
     if (!target || !target->activeInHierarchy()) continue;
@@ -55,15 +68,27 @@ std::vector<EdgeArrow> OffScreenIndicator::arrows(const Camera& camera, Vec2 scr
     float len = dir.length();
     if (len < 1e-6f) continue;
     dir = dir * (1 / len);
-    // From the centre along that way to the margin's rectangle.
-    float hx = std::max(1.0f, centre.x - margin), hy = std::max(1.0f, centre.y - margin);
-    float t = std::min(dir.x != 0 ? hx / std::abs(dir.x) : 1e9f, dir.y != 0 ? hy / std::abs(dir.y) : 1e9f);
+    Vec2 at = edgePoint(centre, half, dir);
+    auto near = std::find_if(out.begin(), out.end(), [&](const EdgeArrow& a) {
+      return a.indicatorId == e.id && (a.position - at).length() < merge;
+    });
+    if (near != out.end()) {
+      // Joins the arrow it would hide under, which now points between them all.
+      size_t i = size_t(near - out.begin());
+      sums[i] = sums[i] + dir;
+      Vec2 mean = sums[i].length() > 1e-6f ? sums[i] * (1 / sums[i].length()) : dir;
+      near->position = edgePoint(centre, half, mean);
+      near->angle = std::atan2(mean.y, mean.x);
+      ++near->count;
+      continue;
+    }
     EdgeArrow a;
-    a.position = centre + dir * t;
+    a.position = at;
     a.angle = std::atan2(dir.y, dir.x);
     a.indicatorId = e.id;
     a.color = e.id >= 0 && size_t(e.id) < colors.size() ? colors[size_t(e.id)] : Color::white();
     out.push_back(a);
+    sums.push_back(dir);
   }
   return out;
 }
@@ -71,6 +96,8 @@ std::vector<EdgeArrow> OffScreenIndicator::arrows(const Camera& camera, Vec2 scr
 void OffScreenIndicator::reflect(TypeBuilder<OffScreenIndicator>& t) {
   t.field("colors", &OffScreenIndicator::colors)
       .field("margin", &OffScreenIndicator::margin)
+      .field("topMargin", &OffScreenIndicator::topMargin)
+      .field("mergeDistance", &OffScreenIndicator::mergeDistance)
       .op("registerTarget", &OffScreenIndicator::registerTarget)
       .op("unregisterTarget", &OffScreenIndicator::unregisterTarget)
       .op("targetCount", &OffScreenIndicator::targetCount);

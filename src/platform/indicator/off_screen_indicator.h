@@ -2,6 +2,8 @@
 // The off-screen indicator kit: things the player should know about (enemies, weapons lying
 // about) register here by an indicator id, and the window draws an arrow at the edge of the
 // screen toward each registered thing that is out of view. The id picks the arrow's colour.
+// Arrows of one colour that would sit on one another at the edge (a group of men off to one
+// side) become one arrow that counts them.
 #include <vector>
 
 #include "platform/engine/object.h"
@@ -15,21 +17,26 @@ struct EdgeArrow {
   float angle = 0;  // radians, the direction the arrow points on screen (0 right, pi/2 down)
   int indicatorId = 0;
   Color color{};
+  int count = 1;    // the registered things this arrow stands for
 };
 
 class OffScreenIndicator : public Component {
  public:
   // By indicator id: enemies red, things to take yellow, the way out green.
   std::vector<Color> colors{{0.9f, 0.15f, 0.1f, 1}, {1.0f, 0.85f, 0.2f, 1}, {0.3f, 0.9f, 0.35f, 1}};
-  float margin = 36;  // pixels between an arrow and the screen's edge
+  // Distances in pixels of a screen 720 high, growing with the screen as the heads-up display's
+  // canvas does, so that the arrows keep clear of it at every size.
+  float margin = 36;         // between an arrow and the screen's edge
+  float topMargin = 36;      // the same along the top, where a heads-up bar may run
+  float mergeDistance = 40;  // arrows of one colour nearer than this become one
 
   void registerTarget(Ref<Object> target, int indicatorId);
   void unregisterTarget(Ref<Object> target);
   bool isRegistered(const Object& target) const;
   int targetCount() const;
 
-  // An arrow for every registered, active target that `camera` does not see, for a screen of
-  // this size in pixels.
+  // An arrow toward every registered, active target that `camera` does not see, for a screen of
+  // this size in pixels; targets whose arrows would overlap share one.
   std::vector<EdgeArrow> arrows(const Camera& camera, Vec2 screen) const;
 
   static void reflect(TypeBuilder<OffScreenIndicator>& t);
@@ -41,5 +48,9 @@ class OffScreenIndicator : public Component {
   };
   std::vector<Entry> entries_;
 };
+
+// The point on the margin's rectangle round the screen's centre that lies along `direction`
+// (a unit vector, screen axes).
+Vec2 edgePoint(Vec2 centre, Vec2 halfSize, Vec2 direction);
 
 }  // namespace cd

@@ -17,7 +17,8 @@ struct Indicators : kittest::KitScene {
     load(Json{{"objects",
                {{{"name", "Eye"}, {"components", {{{"type", "Camera"}, {"fieldOfView", 60}}}}},
                 {{"name", "Kit"}, {"components", {{{"type", "OffScreenIndicator"}}}}},
-                at("Ahead", {0, 0, 10}), at("Right", {30, 0, 2}), at("Behind", {-1, 0, -10}), at("Above", {0, 40, 5})}}});
+                at("Ahead", {0, 0, 10}), at("Right", {30, 0, 2}), at("Behind", {-1, 0, -10}), at("Above", {0, 40, 5}),
+                at("LeftA", {-30, 0, 3}), at("LeftB", {-32, 0, 4}), at("LeftC", {-29, 0, 1}), at("LeftLow", {-10, -30, 1})}}});
     frame();
   }
   OffScreenIndicator& kit() { return get<OffScreenIndicator>("/Kit"); }
@@ -48,6 +49,33 @@ TEST_F(Indicators, ArrowsPointFromTheEdgeTowardWhatIsOutOfView) {
   engine->destroy(at("/Behind"));
   frame();
   EXPECT_TRUE(arrows().empty()) << "a target that went away has no arrow";
+}
+
+TEST_F(Indicators, ArrowsThatWouldOverlapBecomeOneThatCountsThem) {
+  // Three men just off the left edge, one below them, and a weapon among the three.
+  for (const char* name : {"LeftA", "LeftB", "LeftC", "LeftLow"}) kit().registerTarget(&at(std::string("/") + name), 0);
+  Object& weapon = engine->createObject("Weapon");
+  weapon.transform.setPosition({-31, 0, 2});
+  kit().registerTarget(&weapon, 1);
+  kit().registerTarget(&at("/Above"), 0);
+  kit().topMargin = 120;
+  auto list = arrows();
+  ASSERT_EQ(list.size(), 4u);
+  EXPECT_EQ(list[0].count, 3) << "the three on the left share one arrow";
+  EXPECT_NEAR(list[0].position.x, kit().margin, 0.5);
+  EXPECT_NEAR(std::cos(list[0].angle), -1, 0.02) << "pointing left, between them";
+  EXPECT_EQ(list[1].count, 1) << "the one below is an arrow of its own";
+  EXPECT_GT(list[1].position.y - list[0].position.y, kit().mergeDistance);
+  EXPECT_EQ(list[2].indicatorId, 1) << "a weapon among them keeps its own colour";
+  EXPECT_EQ(list[2].count, 1);
+  EXPECT_NEAR(list[3].position.y, 120, 0.5) << "the one above keeps below the top margin";
+
+  // On a screen twice as high every distance doubles, so the layout looks the same.
+  auto big = kit().arrows(get<Camera>("/Eye"), {2560, 1440});
+  ASSERT_EQ(big.size(), 4u);
+  EXPECT_EQ(big[0].count, 3);
+  EXPECT_NEAR(big[0].position.x, 2 * kit().margin, 0.5);
+  EXPECT_NEAR(big[3].position.y, 240, 0.5);
 }
 
 }  // namespace
