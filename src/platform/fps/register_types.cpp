@@ -9,6 +9,7 @@
 #include "platform/fps/fps_weapon.h"
 #include "platform/fps/fps_weapon_view.h"
 #include "platform/fps/impact_marks.h"
+#include "platform/fps/smoke_trail.h"
 #include "platform/fps/weapon_drop.h"
 #include "platform/fps/weapon_inventory.h"
 
@@ -22,6 +23,8 @@ void registerFpsTypes() {
   registerComponent<FpsFirearms>("FpsFirearms");
   registerComponent<FpsGrenade>("FpsGrenade");
   registerComponent<BlastFlash>("BlastFlash");
+  registerComponent<SmokeTrail>("SmokeTrail");
+  registerComponent<SmokePuff>("SmokePuff");
   registerComponent<ImpactMarks>("ImpactMarks");
   registerComponent<FpsWeaponView>("FpsWeaponView");
   registerComponent<WeaponInventory>("WeaponInventory");
