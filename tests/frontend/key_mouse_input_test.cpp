@@ -188,6 +188,8 @@ TEST_F(KeyMouse, SpaceHoldsTheJumpButtonAndLosingFocusLetsGo) {
   send(focus);
   input.apply(*engine);
   frame();
+  EXPECT_EQ(journal(), std::vector<std::string>{"jump"}) << "a press and its release in one frame: the press shows";
+  frame();
   EXPECT_EQ(journal(), (std::vector<std::string>{"jump", "land"}));
   EXPECT_EQ(axes().y, 0);
 }

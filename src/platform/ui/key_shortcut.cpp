@@ -62,7 +62,26 @@ bool KeyShortcuts::held(const std::string& key) const {
 void KeyShortcuts::onInput(Engine&) {
   std::vector<Queued> queue;
   queue.swap(queue_);
-  for (const Queued& q : queue) q.down ? down(q.key) : up(q.key);
+  // A key tapped between two frames came down and up in one go: the press shows for this frame
+  // and the release waits for the next, so that a quick tap on a slow frame still fires, throws
+  // or jumps (hold controls only look at the frame's state), as a finger's tap of a frame would.
+  std::vector<std::string> pressedNow;
+  std::vector<Queued> later;
+  auto pressedThisFrame = [&](const std::string& key) {
+    return std::any_of(pressedNow.begin(), pressedNow.end(), [&](const std::string& k) { return sameKey(k, key); });
+  };
+  for (const Queued& q : queue) {
+    bool waits = std::any_of(later.begin(), later.end(), [&](const Queued& l) { return sameKey(l.key, q.key); });
+    if (waits || (!q.down && pressedThisFrame(q.key))) {
+      later.push_back(q);
+    } else if (q.down) {
+      if (!held(q.key)) pressedNow.push_back(q.key);
+      down(q.key);
+    } else {
+      up(q.key);
+    }
+  }
+  queue_.insert(queue_.begin(), later.begin(), later.end());
 }
 
 void KeyShortcuts::down(const std::string& key) {
