@@ -101,6 +101,7 @@ bool NavMesh::install(std::shared_ptr<const NavMeshData> data) {
   mesh_ = std::move(mesh);
   query_ = std::move(query);
   crowd_ = std::move(crowd);
+  rest_.forgetAll();
   filterMasks_.clear();
   filterFor(kAllAreas);
   pending_ = agents_;
@@ -170,7 +171,10 @@ void NavMesh::onFixedStep(Engine&, double dt) {
   enrolPending();
   for (Handle h : agents_)
     if (auto* a = resolveAgent(h); a && a->crowdIndex_ >= 0) a->beforeCrowdUpdate(*this);
+  if (restingAgentsSitOut) rest_.holdOut(*crowd_);
+  else rest_.forgetAll();
   crowd_->update(float(dt), nullptr);
+  if (restingAgentsSitOut) rest_.takeBack(*crowd_);
   for (Handle h : agents_)
     if (auto* a = resolveAgent(h); a && a->crowdIndex_ >= 0) a->afterCrowdUpdate(*this, float(dt));
 }

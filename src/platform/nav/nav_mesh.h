@@ -18,6 +18,7 @@
 #include "platform/engine/engine_system.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/math.h"
+#include "platform/nav/crowd_rest.h"
 #include "platform/nav/nav_cache.h"
 
 class dtNavMesh;
@@ -54,6 +55,10 @@ class NavMesh : public EngineSystem {
   int bakeCount() const { return bakes_; }
 
   NavBakeSettings& settings() { return settings_; }
+  // Agents at rest sit out the crowd's update (see CrowdRest); off, every agent goes through it,
+  // which moves them all the same, only slower.
+  bool restingAgentsSitOut = true;
+  int agentsSatOutLastStep() const { return rest_.heldCount(); }
   NavMeshCache& cache() { return cache_; }
 
   // The nearest point of the navmesh within maxDistance of a point, on an area in areaMask
@@ -93,6 +98,7 @@ class NavMesh : public EngineSystem {
   std::unique_ptr<dtNavMesh, DtNavMeshDeleter> mesh_;
   std::unique_ptr<dtNavMeshQuery, DtQueryDeleter> query_;
   std::unique_ptr<dtCrowd, DtCrowdDeleter> crowd_;
+  CrowdRest rest_;
   std::vector<uint32_t> filterMasks_;
   bool bakedForScene_ = false;
   NavMeshSource source_ = NavMeshSource::None;

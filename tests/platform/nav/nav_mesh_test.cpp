@@ -210,4 +210,49 @@ TEST_F(Navigation, ADamagedCacheFileIsIgnoredAndTheLevelBakesAgain) {
   }
 }
 
+// Guards standing about, two of them side by side, while a runner shoulders in between them and
+// the others are given somewhere to go, warped, made bigger, moved by hand: the crowd that lets the still ones sit out
+// its update moves everybody to the same bits as the crowd that updates them all.
+TEST_F(Navigation, AgentsAtRestSittingOutTheCrowdMoveExactlyAsWhenUpdated) {
+  const std::string scene = R"({"objects":[
+    {"name":"Ground","components":[{"type":"BoxCollider","size":[40,1,40],"center":[0,-0.5,0],"navigationStatic":true}]},
+    {"name":"PostA","position":[-4,0,-8],"components":[{"type":"NavMeshAgent"}]},
+    {"name":"PostB","position":[-3.3,0,-7.6],"components":[{"type":"NavMeshAgent","speed":0}]},
+    {"name":"Lone","position":[9,0,6],"components":[{"type":"NavMeshAgent"}]},
+    {"name":"Runner","position":[-14,0,-7.9],"components":[{"type":"NavMeshAgent","speed":5}]}]})";
+  const char* names[] = {"/PostA", "/PostB", "/Lone", "/Runner"};
+  struct Run {
+    std::vector<Vec3> track;
+    int mostSatOut = 0;
+  };
+  auto play = [&](bool sitOut) {
+    Run r;
+    restart();
+    load(scene);
+    nav().restingAgentsSitOut = sitOut;
+    for (int step = 0; step < 450; ++step) {
+      if (step == 50) component<NavMeshAgent>("/Runner").setDestination({-3.6f, 0, -7.8f});  // between the posts
+      if (step == 200) component<NavMeshAgent>("/Runner").warp({-3.8f, 0, -8});               // right into one
+      if (step == 250) component<NavMeshAgent>("/Lone").setDestination({9, 0, 12});       // stirred by a target
+      if (step == 320) component<NavMeshAgent>("/PostA").warp({-4, 0, 4});                // and by a warp
+      if (step == 360) component<NavMeshAgent>("/PostB").radius = 0.9f;                   // and by its size
+      if (step == 400) object("/Lone").transform.setPosition({0, 0, 12});                 // moved by hand
+      run(0.02);
+      r.mostSatOut = std::max(r.mostSatOut, nav().agentsSatOutLastStep());
+      for (const char* n : names) r.track.push_back(object(n).transform.position());
+    }
+    return r;
+  };
+  Run updated = play(false);
+  Run satOut = play(true);
+  EXPECT_EQ(updated.mostSatOut, 0);
+  EXPECT_GE(satOut.mostSatOut, 3);  // the two posts and the lone guard, before the runner sets off
+  ASSERT_EQ(satOut.track.size(), updated.track.size());
+  for (size_t i = 0; i < updated.track.size(); ++i)
+    ASSERT_EQ(satOut.track[i], updated.track[i]) << names[i % 4] << " at step " << i / 4;
+  // The runner really did push the posts aside, which sitting out through it would have missed.
+  Vec3 postA = updated.track[4 * 49], postAAfter = updated.track[4 * 249];
+  EXPECT_GT(flatDistance(postA, postAAfter), 0.01f);
+}
+
 }  // namespace

@@ -1,0 +1,156 @@
+#include "platform/nav/crowd_rest.h"
+
+#include <DetourCrowd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace cd {
+
+namespace {
+
+// A hair more than the crowd's own reach, so that rounding never lets a neighbour slip past.
+constexpr float kRangeMargin = 0.01f;
+constexpr size_t kWholeNeighbourSearch = 32;
+
+bool isZero(const float* v) { return v[0] == 0 && v[1] == 0 && v[2] == 0; }
+
+}  // namespace
+
+bool CrowdRest::Snapshot::operator==(const Snapshot& o) const {
+  // Bit for bit: an update that rounds a position differently has changed it.
+  return std::memcmp(numbers.data(), o.numbers.data(), sizeof numbers) == 0 && words == o.words;
+}
+
+CrowdRest::Snapshot CrowdRest::snapshot(const dtCrowdAgent& a) {
+  Snapshot s;
+  float* n = s.numbers.data();
+  auto put3 = [&n](const float* v) { n = std::copy(v, v + 3, n); };
+  put3(a.npos);
+  put3(a.vel);
+  put3(a.dvel);
+  put3(a.nvel);
+  put3(a.corridor.getPos());
+  put3(a.corridor.getTarget());
+  put3(a.boundary.getCenter());
+  *n++ = a.desiredSpeed;
+  *n++ = a.params.radius;
+  *n++ = a.params.height;
+  *n++ = a.params.maxAcceleration;
+  *n++ = a.params.maxSpeed;
+  *n++ = a.params.collisionQueryRange;
+  *n++ = a.params.pathOptimizationRange;
+  *n++ = a.params.separationWeight;
+  s.words = {unsigned(a.active),
+             unsigned(a.state),
+             unsigned(a.targetState),
+             unsigned(a.params.updateFlags) | unsigned(a.params.obstacleAvoidanceType) << 8 |
+                 unsigned(a.params.queryFilterType) << 16 | unsigned(a.partial) << 24,
+             unsigned(a.corridor.getFirstPoly()),
+             unsigned(a.corridor.getPathCount()),
+             unsigned(a.boundary.getSegmentCount()),
+             unsigned(a.ncorners)};
+  return s;
+}
+
+// Standing with nowhere to go: an update that changes nothing about it will do so again.
+bool CrowdRest::standing(const dtCrowdAgent& a) {
+  return a.state == DT_CROWDAGENT_STATE_WALKING && a.targetState == DT_CROWDAGENT_TARGET_NONE && isZero(a.vel) &&
+         isZero(a.dvel) && isZero(a.nvel);
+}
+
+// The crowd's neighbours of an agent are the others within its collision range across (and near
+// enough in height); this takes the square round that circle, height left out, so that it holds
+// every neighbour the crowd could find.
+void CrowdRest::findNear(const Place& me, std::vector<int>& out) const {
+  out.clear();
+  for (const Place& other : places_)
+    if (other.index != me.index && std::abs(other.x - me.x) <= me.reach && std::abs(other.z - me.z) <= me.reach)
+      out.push_back(other.index);
+}
+
+// Everyone within range now rests since the same update, and nobody else was within range then.
+bool CrowdRest::groupUnchanged(const Agent& a) const {
+  if (int(a.nearNow.size()) != a.withinRange) return false;
+  for (int j : a.nearNow) {
+    const Agent& other = agents_[size_t(j)];
+    if (!other.candidate || other.update != a.update) return false;
+  }
+  return true;
+}
+
+void CrowdRest::holdOut(dtCrowd& crowd) {
+  ++updates_;
+  agents_.resize(size_t(crowd.getAgentCount()));
+  active_.resize(agents_.size());
+  active_.resize(size_t(crowd.getActiveAgents(active_.data(), int(active_.size()))));
+  places_.clear();
+  bool anyCandidate = false;
+  for (dtCrowdAgent* ag : active_) {
+    int i = int(ag - crowd.getAgent(0));
+    Agent& a = agents_[size_t(i)];
+    places_.push_back({i, ag->npos[0], ag->npos[2], ag->params.collisionQueryRange + kRangeMargin});
+    Snapshot now = snapshot(*ag);
+    // Only an agent that was in the last update too can have rested through it.
+    a.candidate = a.resting && a.seen + 1 == updates_ && now == a.after;
+    a.seen = updates_;
+    a.held = false;
+    anyCandidate = anyCandidate || a.candidate;
+    if (!a.candidate) a.before = now;
+  }
+  // The crowd's neighbour search takes the first 32 agents it finds near each; with more than that
+  // in the crowd, which ones it takes could depend on agents out of range.
+  if (!anyCandidate || places_.size() > kWholeNeighbourSearch) {
+    for (const Place& p : places_)
+      if (Agent& a = agents_[size_t(p.index)]; a.candidate) {
+        a.candidate = false;
+        a.before = a.after;
+      }
+    return;
+  }
+  for (const Place& p : places_)
+    if (agents_[size_t(p.index)].candidate) findNear(p, agents_[size_t(p.index)].nearNow);
+  for (bool dropped = true; dropped;) {
+    dropped = false;
+    for (const Place& p : places_)
+      if (Agent& a = agents_[size_t(p.index)]; a.candidate && !groupUnchanged(a)) {
+        a.candidate = false;
+        a.before = a.after;  // it is as that update left it
+        dropped = true;
+      }
+  }
+  for (const Place& p : places_)
+    if (Agent& a = agents_[size_t(p.index)]; a.candidate) {
+      // Every loop of the update passes over an agent that is not walking.
+      crowd.getEditableAgent(p.index)->state = DT_CROWDAGENT_STATE_INVALID;
+      a.held = true;
+    }
+}
+
+void CrowdRest::takeBack(dtCrowd& crowd) {
+  // The agents active as the update began are the ones it worked on: none joins or leaves meanwhile.
+  for (const Place& p : places_) {
+    Agent& a = agents_[size_t(p.index)];
+    dtCrowdAgent* ag = crowd.getEditableAgent(p.index);
+    if (a.held) {
+      ag->state = DT_CROWDAGENT_STATE_WALKING;
+      continue;
+    }
+    a.after = snapshot(*ag);
+    a.update = updates_;
+    a.resting = a.after == a.before && standing(*ag);
+    if (a.resting) {
+      findNear(p, near_);
+      a.withinRange = int(near_.size());
+    }
+  }
+}
+
+int CrowdRest::heldCount() const {
+  int n = 0;
+  for (const Place& p : places_) n += agents_[size_t(p.index)].held;
+  return n;
+}
+
+}  // namespace cd
