@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/type_builder.h"
@@ -10,6 +11,33 @@
 namespace cd {
 
 namespace {
+
+// Half the angle's sine and cosine, as Quat::axisAngle takes them; an angle of nothing (most
+// channels of most poses) costs no trigonometry.
+void halfTurn(float degrees, float& s, float& c) {
+  float h = degrees * kDegToRad * 0.5f;
+  if (h == 0) {
+    s = h;  // the sine of a zero keeps its sign
+    c = 1;
+    return;
+  }
+  s = std::sin(h);
+  c = std::cos(h);
+}
+
+// Quat::euler of a joint's three rotation channels, to the same bits: its axes are the unit
+// axes, which normalise to themselves, so they are not normalised again.
+Quat jointTurn(const float* degrees) {
+  float sx, cx, sy, cy, sz, cz;
+  halfTurn(degrees[0], sx, cx);
+  halfTurn(degrees[1], sy, cy);
+  halfTurn(degrees[2], sz, cz);
+  Quat yaw{0.0f * sy, sy, 0.0f * sy, cy};
+  Quat pitch{sx, 0.0f * sx, 0.0f * sx, cx};
+  Quat roll{0.0f * sz, 0.0f * sz, sz, cz};
+  return yaw * pitch * roll;
+}
+
 const char* kindName(AnimatorParameterType t) {
   switch (t) {
     case AnimatorParameterType::Float: return "float";
@@ -159,8 +187,11 @@ void Animator::bindJoints() {
   for (const std::string& path : prepared_->joints) {
     Object* joint = object().find(path);
     if (!joint) Log::warning(object().path() + ": Animator finds no joint \"" + path + "\"");
-    joints_.push_back({joint, joint ? joint->transform.localRotation() : Quat{},
-                       joint ? joint->transform.localPosition() : Vec3{}});
+    Joint j;
+    j.object = joint;
+    j.restRotation = joint ? joint->transform.localRotation() : Quat{};
+    j.restPosition = joint ? joint->transform.localPosition() : Vec3{};
+    joints_.push_back(j);
   }
   channels_.assign(joints_.size() * 6, 0.0f);
 }
@@ -197,12 +228,21 @@ void Animator::applyPose() {
         }
   }
   for (size_t j = 0; j < joints_.size(); ++j) {
-    Object* joint = joints_[j].object.get();
+    Joint& jt = joints_[j];
+    Object* joint = jt.object.get();
     if (!joint) continue;
     const float* c = &channels_[j * 6];
+    // A joint whose channels are what they were (a limb the pose leaves alone, a held aim) has
+    // the pose it had: written again all the same, since physics follows every write.
+    if (!jt.posed || std::memcmp(c, jt.channels, sizeof jt.channels) != 0) {
+      std::memcpy(jt.channels, c, sizeof jt.channels);
+      jt.rotation = jt.restRotation * jointTurn(c);
+      jt.position = jt.restPosition + Vec3{c[3], c[4], c[5]};
+      jt.posed = true;
+    }
     Transform& tr = joint->transform;
-    tr.setLocalRotation(joints_[j].restRotation * Quat::euler(Vec3{c[0], c[1], c[2]}));
-    tr.setLocalPosition(joints_[j].restPosition + Vec3{c[3], c[4], c[5]});
+    tr.setLocalRotation(jt.rotation);
+    tr.setLocalPosition(jt.position);
   }
 }
 

@@ -69,6 +69,11 @@ class Animator : public Component {
     Ref<Object> object;
     Quat restRotation;
     Vec3 restPosition;
+    // The pose last worked out, and the six channels it came from.
+    bool posed = false;
+    float channels[6] = {};
+    Quat rotation;
+    Vec3 position;
   };
   const AnimatorController* boundFor_ = nullptr;
   std::vector<Joint> joints_;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -169,6 +170,36 @@ TEST_F(AnimatorFixture, StatesPoseTheFiguresJointsBlendedByTheirParameterAndKeye
   EXPECT_TRUE(a.isInState("Still"));
   EXPECT_NEAR(sameTurn(hips.transform.localRotation(), Quat{}), 1.0f, 1e-4f);
   EXPECT_NEAR(hips.transform.localPosition().y, 1, 1e-4f);
+}
+
+// Poses are worked out without going through Quat::euler, and must come out as it would, to the
+// bit: a joint turned by a hair otherwise moves every hit zone below it a hair, and a fight that
+// played one way plays another.
+TEST_F(AnimatorFixture, AJointsTurnIsItsRestTurnedByTheEulerAnglesOfItsChannelsToTheBit) {
+  const Vec3 turns[] = {{0, 0, 0}, {10, 0, 0}, {0, -35, 0}, {0, 0, 170}, {12.5f, -80, 33}, {-90, 180, -45}};
+  nlohmann::json motions = nlohmann::json::array();
+  for (size_t i = 0; i < std::size(turns); ++i) {
+    nlohmann::json tracks = nlohmann::json::array();
+    const char* channels[] = {"rx", "ry", "rz"};
+    for (int c = 0; c < 3; ++c)
+      if (float deg = (&turns[i].x)[c]; deg != 0) tracks.push_back({{"joint", "Arm"}, {"channel", channels[c]}, {"offset", deg}});
+    motions.push_back({{"threshold", i}, {"tracks", tracks}});
+  }
+  nlohmann::json controller = {{"parameters", {{{"name", "Pose"}, {"type", "float"}}}},
+                               {"states", {{{"name", "Hold"}, {"loop", true}, {"blend", {{"parameter", "Pose"}, {"motions", motions}}}}}}};
+  std::ofstream(root / "animators" / "poser.json") << controller.dump();
+  load(R"({"objects":[{"name":"Man","components":[{"type":"Animator","controller":"poser"}],
+           "children":[{"name":"Arm","rotation":[5,20,-3]}]}]})");
+  Object& arm = object("/Man/Arm");
+  Quat rest = arm.transform.localRotation();
+  Animator& a = component<Animator>("/Man");
+  for (int pass = 0; pass < 2; ++pass)  // each pose again, after the others
+    for (size_t i = 0; i < std::size(turns); ++i) {
+      a.setFloat("Pose", float(i));
+      frames(2);
+      Quat posed = arm.transform.localRotation(), expected = rest * Quat::euler(turns[i]);
+      EXPECT_EQ(std::memcmp(&posed, &expected, sizeof posed), 0) << i;  // zeros' signs too
+    }
 }
 
 TEST_F(AnimatorFixture, BrokenControllersAreRejectedWithWhatAndWhere) {
