@@ -1,6 +1,7 @@
 #include "platform/engine/engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -134,6 +135,18 @@ void Engine::step(double dt) {
 
 void Engine::runFrames(int n, double dt) {
   for (int i = 0; i < n; ++i) step(dt);
+}
+
+size_t Engine::newSystemSlot() {
+  static std::atomic<size_t> next{0};
+  return next++;
+}
+
+EngineSystem* Engine::rememberSystem(size_t slot, const std::type_info& type) const {
+  auto it = systemsByType_.find(std::type_index(type));
+  if (slot >= systemSlots_.size()) systemSlots_.resize(slot + 1);
+  systemSlots_[slot] = {it == systemsByType_.end() ? nullptr : it->second, true};
+  return systemSlots_[slot].system;
 }
 
 void Engine::setTimeScale(float scale) { time_.timeScale = std::max(0.0f, scale); }

@@ -60,10 +60,15 @@ class Engine {
   Services& services() { return *services_; }
   SceneManager& scenes() { return *scenes_; }
 
+  // The engine's system of type T, or null when this build has none. Asked many times a frame
+  // (the physics for every ray, the pointer routing for every prompt that follows the input in
+  // use), so the answer is kept by a small number each system type draws on first use: an index
+  // in place of hashing the type's name on every call.
   template <class T>
   T* system() const {
-    auto it = systemsByType_.find(std::type_index(typeid(T)));
-    return it == systemsByType_.end() ? nullptr : static_cast<T*>(it->second);
+    const size_t slot = systemSlot<T>();
+    if (slot < systemSlots_.size() && systemSlots_[slot].known) return static_cast<T*>(systemSlots_[slot].system);
+    return static_cast<T*>(rememberSystem(slot, typeid(T)));
   }
 
   // ---- objects ----
@@ -138,6 +143,20 @@ class Engine {
     void remove(Component* c);
     void compact();
   };
+  // Systems are all made in the constructor and live as long as the engine, so a remembered
+  // answer never goes stale.
+  struct SystemSlot {
+    EngineSystem* system = nullptr;
+    bool known = false;
+  };
+  static size_t newSystemSlot();
+  template <class T>
+  static size_t systemSlot() {
+    static const size_t slot = newSystemSlot();
+    return slot;
+  }
+  EngineSystem* rememberSystem(size_t slot, const std::type_info& type) const;
+
   void enableComponent(Component& c);
   void disableComponent(Component& c);
   void createComponent(Component& c);
@@ -166,6 +185,7 @@ class Engine {
   std::unique_ptr<Scene> active_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   std::unordered_map<std::type_index, EngineSystem*> systemsByType_;
+  mutable std::vector<SystemSlot> systemSlots_;  // by slot number; filled as systems are asked for
 
   HookList updates_{{}, &Component::updateSlot_};
   HookList lateUpdates_{{}, &Component::lateUpdateSlot_};

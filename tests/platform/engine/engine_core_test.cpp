@@ -5,9 +5,12 @@
 
 #include <map>
 
+#include "platform/audio/audio_system.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/sequence.h"
 #include "platform/engine/type_builder.h"
+#include "platform/physics/physics_world.h"
+#include "platform/ui/ui_system.h"
 
 using namespace cd;
 
@@ -194,3 +197,30 @@ TEST_F(EngineCore, AScaledWaitIsResumedAtMostOncePerFrame) {
 }
 
 }  // namespace
+
+namespace {
+class NeverRegistered : public EngineSystem {};
+}  // namespace
+
+// Systems are found by type through a number each type draws once; asking in any order, again,
+// and for a type no engine has must each give the system of exactly that type.
+TEST_F(EngineCore, EachSystemTypeFindsItsOwnSystemAndAnAbsentTypeFindsNone) {
+  auto* ui = engine->system<UiSystem>();
+  auto* audio = engine->system<AudioSystem>();
+  EXPECT_EQ(engine->system<NeverRegistered>(), nullptr);
+  auto* physics = engine->system<PhysicsWorld>();
+  ASSERT_TRUE(ui && audio && physics);
+  EXPECT_EQ(typeid(*ui), typeid(UiSystem));
+  EXPECT_EQ(typeid(*audio), typeid(AudioSystem));
+  EXPECT_EQ(typeid(*physics), typeid(PhysicsWorld));
+  EXPECT_EQ(engine->system<UiSystem>(), ui);
+  EXPECT_EQ(engine->system<PhysicsWorld>(), physics);
+  EXPECT_EQ(engine->system<NeverRegistered>(), nullptr);
+  // A second engine answers with its own systems, not the first one's.
+  engine.reset();
+  Engine second;
+  auto* secondAudio = second.system<AudioSystem>();
+  ASSERT_NE(secondAudio, nullptr);
+  EXPECT_EQ(typeid(*secondAudio), typeid(AudioSystem));
+  EXPECT_EQ(second.system<NeverRegistered>(), nullptr);
+}
