@@ -233,16 +233,21 @@ void Animator::applyPose() {
     if (!joint) continue;
     const float* c = &channels_[j * 6];
     // A joint whose channels are what they were (a limb the pose leaves alone, a held aim) has
-    // the pose it had: written again all the same, since physics follows every write.
+    // the pose it had.
     if (!jt.posed || std::memcmp(c, jt.channels, sizeof jt.channels) != 0) {
       std::memcpy(jt.channels, c, sizeof jt.channels);
       jt.rotation = jt.restRotation * jointTurn(c);
       jt.position = jt.restPosition + Vec3{c[3], c[4], c[5]};
       jt.posed = true;
     }
+    // A joint already so (bit for bit) is not written: physics re-places the colliders of every
+    // object written to, and the figures standing about would have all theirs re-placed for
+    // nothing each step. A joint someone else turned is put back.
     Transform& tr = joint->transform;
-    tr.setLocalRotation(jt.rotation);
-    tr.setLocalPosition(jt.position);
+    Quat rotation = tr.localRotation();
+    Vec3 position = tr.localPosition();
+    if (std::memcmp(&rotation, &jt.rotation, sizeof rotation) != 0) tr.setLocalRotation(jt.rotation);
+    if (std::memcmp(&position, &jt.position, sizeof position) != 0) tr.setLocalPosition(jt.position);
   }
 }
 

@@ -90,8 +90,18 @@ bool NavMeshAgent::enterAt(NavMesh& n, const float* point) {
     return false;
   }
   transform().setPosition(toVec(point));
+  placed_ = toVec(point);
   seenStamp_ = poseStamp(object());
   return true;
+}
+
+void NavMeshAgent::place(Vec3 at) {
+  // An agent standing where it last put its object, the object unmoved since, would put it there
+  // again to the same bits. It is not written: physics re-places the colliders of every object
+  // written to, and a guard at his post would have his re-placed for nothing each step.
+  if (std::memcmp(&at, &placed_, sizeof at) == 0 && poseStamp(object()) == seenStamp_) return;
+  transform().setPosition(at);
+  placed_ = at;
 }
 
 void NavMeshAgent::joinCrowd(NavMesh& n) {
@@ -175,7 +185,7 @@ void NavMeshAgent::beforeCrowdUpdate(NavMesh& n) {
 
 void NavMeshAgent::afterCrowdUpdate(NavMesh& n, float dt) {
   const dtCrowdAgent* ag = n.crowd()->getAgent(crowdIndex_);
-  transform().setPosition(toVec(ag->npos));
+  place(toVec(ag->npos));
   Vec3 v = toVec(ag->vel);
   if (updateRotation && v.x * v.x + v.z * v.z > 0.01f) {
     float yaw = std::atan2(v.x, v.z) * kRadToDeg;

@@ -59,13 +59,16 @@ class NavMeshAgent : public Component {
   void pushParameters(NavMesh& nav);
   dtCrowdAgentParams crowdParameters(NavMesh& nav);
   bool enterAt(NavMesh& nav, const float* point);
+  // Puts the object where the crowd has its agent.
+  void place(Vec3 at);
 
   int crowdIndex_ = -1;
   Vec3 destination_{};
   bool hasDestination_ = false;
   bool walking_ = false;  // a move request is with the crowd
   bool appliedStop_ = false;
-  uint64_t seenStamp_ = 0;
+  uint64_t seenStamp_ = 0;  // the object's pose stamp as the agent last left it
+  Vec3 placed_{};           // where the agent last put its object
   float pushed_[5] = {};
 };
 

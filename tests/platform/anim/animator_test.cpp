@@ -170,6 +170,16 @@ TEST_F(AnimatorFixture, StatesPoseTheFiguresJointsBlendedByTheirParameterAndKeye
   EXPECT_TRUE(a.isInState("Still"));
   EXPECT_NEAR(sameTurn(hips.transform.localRotation(), Quat{}), 1.0f, 1e-4f);
   EXPECT_NEAR(hips.transform.localPosition().y, 1, 1e-4f);
+  // A joint at rest is left unwritten, so physics has nothing to follow; one turned by hand is
+  // put back.
+  uint64_t written = hips.transform.version();
+  frames(5);
+  EXPECT_EQ(hips.transform.version(), written);
+  hips.transform.setLocalRotation(Quat::euler(0, 0, 20));
+  hips.transform.setLocalPosition({0, 3, 0});
+  frames(1);
+  EXPECT_NEAR(sameTurn(hips.transform.localRotation(), Quat{}), 1.0f, 1e-4f);
+  EXPECT_NEAR(hips.transform.localPosition().y, 1, 1e-4f);
 }
 
 // Poses are worked out without going through Quat::euler, and must come out as it would, to the

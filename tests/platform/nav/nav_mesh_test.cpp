@@ -112,6 +112,32 @@ TEST_F(Navigation, StoppingResumingWarpingAndStoppingDistance) {
   EXPECT_LT(flatDistance(body.transform.position(), {-10, 0, -10}), 0.05f);
 }
 
+// A guard at his post leaves his object unwritten step after step, so that physics has nothing
+// to follow; walking, or moved by hand, he is followed again.
+TEST_F(Navigation, AStandingAgentLeavesItsObjectUnwrittenUntilItMovesOrIsMoved) {
+  load(yard());
+  auto& guard = component<NavMeshAgent>("/Guard");
+  Transform& body = object("/Guard").transform;
+  run(0.5);
+  uint64_t standing = body.version();
+  run(0.5);
+  EXPECT_EQ(body.version(), standing);
+  guard.setDestination({5, 0, -6});
+  run(0.5);
+  EXPECT_GT(body.version(), standing);
+  run(3.0);  // there, and standing again
+  Vec3 there = body.position();
+  guard.resetPath();
+  run(0.1);
+  uint64_t arrived = body.version();
+  run(0.5);
+  EXPECT_EQ(body.version(), arrived);
+  EXPECT_LT(flatDistance(there, {5, 0, -6}), 0.3f);
+  body.setPosition({-5, 0, -8});
+  run(0.5);
+  EXPECT_LT(flatDistance(body.position(), {-5, 0, -8}), 0.05f);
+}
+
 TEST_F(Navigation, AnAgentOffTheNavmeshWaitsUntilWarpedOntoIt) {
   load(yard());
   object("/Guard").transform.setPosition({100, 0, 100});
