@@ -285,16 +285,20 @@ void AutoplayBot::turnTowards(const Sight& sight, Vec3 point, float gain) {
   float x = Vec3::dot(d, sight.right), y = Vec3::dot(d, sight.up), z = Vec3::dot(d, sight.forward);
   float yawError = degrees(std::atan2(x, z));
   float pitchError = degrees(std::atan2(y, std::sqrt(x * x + z * z)));
-  // Degrees of view per pixel of drag, from the pad and the look's sensitivity.
-  float perPixel = 0.05f * 2.0f;
-  if (auto* aim = finder_.component<CameraLook>()) perPixel = 0.1f * aim->sensitivityX;
+  // Degrees of view per pixel of drag, from the pad, the look's sensitivity and the zoom, which
+  // slows the look; a longer swipe while zoomed keeps the fastest turn what it is unzoomed.
+  float perPixel = 0.05f * 2.0f, zoom = 1;
+  if (auto* aim = finder_.component<CameraLook>()) {
+    zoom = std::clamp(aim->zoomScale, 0.05f, 1.0f);
+    perPixel = 0.1f * aim->sensitivityX * zoom;
+  }
   if (Object* pad = finder_.path(kLookPad))
     if (auto* p = pad->getComponent<TouchPad>()) perPixel *= p->unitsPerPixel;
   perPixel *= std::max(0.05f, engine_.time().timeScale);
   if (perPixel <= 0) return;
-  constexpr float kMaxDrag = 90;
-  Vec2 drag{std::clamp(yawError * gain / perPixel, -kMaxDrag, kMaxDrag),
-            std::clamp(-pitchError * gain / perPixel, -kMaxDrag, kMaxDrag)};
+  const float maxDrag = 90 / zoom;
+  Vec2 drag{std::clamp(yawError * gain / perPixel, -maxDrag, maxDrag),
+            std::clamp(-pitchError * gain / perPixel, -maxDrag, maxDrag)};
   if (std::abs(drag.x) < 0.5f && std::abs(drag.y) < 0.5f) {
     fingers_.stopLooking();
     return;

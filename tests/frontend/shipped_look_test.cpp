@@ -4,6 +4,8 @@
 #ifdef COMMANDO_HAS_FRONTEND
 #include "frontend/key_mouse_input.h"
 
+#include <cmath>
+
 #include "support/game_session.h"
 
 using cd::Json;
@@ -82,6 +84,24 @@ TEST_F(ShippedLook, AHandsWidthOfMouseTurnsThePlayerWellRoundAndTheSliderScalesI
   ASSERT_GT(chosen, 5.0);
   click("/Canvas/LevelPause/Resume");
   EXPECT_NEAR(mouseDegreesPerPixel(30, 10), perPixel * chosen / 3.0, 1e-3);
+}
+
+TEST_F(ShippedLook, ThroughTheSniperScopeTheMouseMovesThePictureAsFarAsUnzoomed) {
+  store("SelectedLevel", 4);  // the ledge above the valley, the rifle in hand
+  load(3);
+  click("/Canvas/LevelObjective/Start");
+  seconds(3.5);  // the rifle is up and loaded
+  const double open = mouseDegreesPerPixel(30, 4);
+  click("/Canvas/Controls/ZoomBtn");
+  seconds(1);
+  const double fov = get("/FPS Player/FPS Camera:Camera.fieldOfView").get<double>();
+  ASSERT_LT(fov, 20) << "the scope is up";
+  // The picture grows as the tangent of the half angle shrinks; the look slows as much.
+  const double magnified = std::tan(30 * cd::kDegToRad) / std::tan(fov / 2 * cd::kDegToRad);
+  EXPECT_NEAR(mouseDegreesPerPixel(30, 4) * magnified, open, open * 0.02);
+  click("/Canvas/Controls/ZoomBtn");
+  seconds(1);
+  EXPECT_NEAR(mouseDegreesPerPixel(30, 4), open, 1e-6) << "back to the open view's rate";
 }
 
 TEST_F(ShippedLook, TheStickKnobFollowsTheMovementKeys) {

@@ -54,8 +54,9 @@ void CameraLook::onLateUpdate() {
     look = in ? Vec2{in->lookX, in->lookY} : Vec2{};
   }
   if (look.x == 0 && look.y == 0) return;
-  yaw += look.x * sensitivityX * time.timeScale;
-  pitch = std::clamp(pitch + look.y * sensitivityY * time.timeScale, minimumPitch, maximumPitch);
+  const float zoom = zoomScale > 0 ? zoomScale : 1;
+  yaw += look.x * sensitivityX * zoom * time.timeScale;
+  pitch = std::clamp(pitch + look.y * sensitivityY * zoom * time.timeScale, minimumPitch, maximumPitch);
   apply();
 }
 
@@ -84,6 +85,7 @@ void CameraLook::reflect(TypeBuilder<CameraLook>& t) {
       .field("yaw", &CameraLook::yaw)
       .field("pitch", &CameraLook::pitch)
       .field("recoilReturn", &CameraLook::recoilReturn)
+      .field("zoomScale", &CameraLook::zoomScale)
       .op("allowAiming", &CameraLook::allowAiming)
       .op("setPointer", &CameraLook::setPointer)
       .op("setSensitivity", &CameraLook::setSensitivity);

@@ -17,6 +17,10 @@ class CameraLook : public Component {
   Ref<Object> body;            // turned by yaw; this object when empty
   float yaw = 0, pitch = 0;    // degrees; positive pitch looks up
   float recoilReturn = 8.0f;   // how fast a kick settles: the share left falls as e^(-rate * t)
+  // Through a scope the look turns slower in step with the magnification, so that a swipe or a
+  // hand's travel moves the picture as far across the screen as it does unzoomed; the firearms
+  // set it while their scope is up, 1 otherwise.
+  float zoomScale = 1;
 
   void allowAiming(bool value) { aimingAllowed = value; }
   // Pad deflection as it comes from the touch controls; a full deflection is a tenth of a unit.

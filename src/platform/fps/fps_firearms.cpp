@@ -55,6 +55,7 @@ void FpsFirearms::onDisable() {
   fireWasHeld_ = reloadWasPressed_ = grenadeWasHeld_ = zoomWasHeld_ = false;
   zoomed = false;
   if (Camera* c = camera.get(); c && haveBaseFov_) c->fieldOfView = baseFov_;
+  if (CameraLook* l = look.get()) l->zoomScale = 1;
 }
 
 float FpsFirearms::spreadNow() const {
@@ -133,6 +134,12 @@ void FpsFirearms::updateZoom(FpsWeapon* w, float dt) {
   float k = std::min(1.0f, zoomSpeed * std::max(dt, 0.0f));
   c->fieldOfView += (target - c->fieldOfView) * k;
   if (std::abs(c->fieldOfView - target) < 0.05f) c->fieldOfView = target;
+  // A scope magnifies several times over: the look slows with it, or one count of mouse travel
+  // would throw the cross hairs off a man at range. Sights magnify little and keep the look.
+  if (CameraLook* l = look.get()) {
+    bool scoped = zoomed && w->scope && c->fieldOfView > 0 && c->fieldOfView < baseFov_;
+    l->zoomScale = scoped ? std::tan(c->fieldOfView * 0.5f * kDegToRad) / std::tan(baseFov_ * 0.5f * kDegToRad) : 1;
+  }
 }
 
 std::optional<ShotResult> FpsFirearms::fire() {
