@@ -248,13 +248,15 @@ void AutoplayBot::gameplay() {
       }
     }
   }
-  if (!inFight_ || attemptEnded_ || !sight.inLevel) {
-    doing_ = "waiting";
-    return;
-  }
-  if (now - attemptStart_ > options_.attemptSeconds) {
+  // An attempt's time runs out also while the bot has no view of its own (another camera took
+  // the screen with the level unfinished): the run ends with its report instead of waiting on.
+  if (inFight_ && !attemptEnded_ && now - attemptStart_ > options_.attemptSeconds) {
     current().gameSeconds += now - attemptStart_;
     giveUp();
+    return;
+  }
+  if (!inFight_ || attemptEnded_ || !sight.inLevel) {
+    doing_ = "waiting";
     return;
   }
 

@@ -132,6 +132,38 @@ TEST(AutoplayShipped, TheAttractModeClosesAdvertisementsAndPlaysTheRangeAgain) {
   }
 }
 
+// A level whose view is taken from the player before it is won (another camera on screen) still
+// ends when the attempt's time is up: the run stops with the level not completed, not never.
+TEST(AutoplayShipped, AnAttemptWithoutAViewEndsWhenItsTimeIsUp) {
+  cd::Log::setEcho(false);
+  auto engine = freshInstall(2);
+  ASSERT_TRUE(engine);
+  cd::AutoplayOptions options;
+  options.firstLevel = options.lastLevel = 1;
+  options.attemptSeconds = 30;
+  cd::AutoplayBot bot(*engine, options);
+  std::string error;
+  ASSERT_TRUE(cd::bootGame(*engine, error)) << error;
+  bool blinded = false;
+  for (int frame = 0; frame < 60 * 240 && !bot.finished(); ++frame) {
+    bot.beforeFrame();
+    engine->step(1.0 / 60);
+    cd::Object* camera = engine->findByPath("/FPS Player/FPS Camera");
+    cd::Object* objective = engine->findByPath("/Canvas/LevelObjective");
+    if (!blinded && camera && objective && !objective->activeInHierarchy() && engine->activeScene().name == "Gameplay" &&
+        engine->time().time > 5) {
+      camera->setActive(false);
+      blinded = true;
+    }
+  }
+  cd::Log::setEcho(true);
+  ASSERT_TRUE(blinded);
+  EXPECT_TRUE(bot.finished()) << bot.caption();
+  ASSERT_EQ(bot.results().size(), 1u);
+  EXPECT_FALSE(bot.results()[0].completed);
+  EXPECT_GE(bot.results()[0].gameSeconds, 30);
+}
+
 TEST(AutoplayLevels, RangesWithinTheTenLevels) {
   struct Case {
     const char* text;

@@ -38,7 +38,7 @@ def toughness(level):
     """Later levels shoot faster and harder. Gently: the later levels field three times the men
     of the first, and several of them at once may have the player in their sights."""
     n = level.number - 1
-    rate, damage = 0.6 - 0.02 * n, 2.0 + 0.1 * n
+    rate, damage = 0.6 - 0.02 * n, 1.9 + 0.06 * n
     # The first two levels teach the game: a new player whom a guard spots has the time to find
     # cover before he is worn down.
     if n == 0:

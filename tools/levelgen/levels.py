@@ -146,10 +146,12 @@ def level03():
     """The ridge checkpoint: a road through a pass, a post on the way up, a barrier and a tower
     on the crest, men along the ridge, and a rear camp beyond it."""
     road = [(0, -90), (0, 270)]
-    land = Land(half=145, play=125, centre=(0, 90)).ridge([(-140, 130), (-20, 126), (20, 132), (140, 126)], 34, 12)
-    land.valley(road, 12, 11).waves(0.8, 35, seed=3).hill(-60, 40, 30, 8).hill(60, 30, 30, 7).rim(10)
-    land.pad(0, 130, 14, 16, blend=16)
-    pads(land, [(10, 62), (0, 196), (-52, 150), (56, 158), (-100, 196), (100, 206)], size=12)
+    land = Land(half=181, play=161, centre=(0, 126)).ridge([(-140, 130), (-20, 126), (20, 132), (140, 126)], 34, 12)
+    land.valley(road, 12, 11).waves(0.8, 35, seed=3).hill(-60, 40, 30, 8).hill(60, 30, 30, 7).hill(-70, 270, 30, 9).rim(10)
+    land.pad(0, 130, 14, 16, blend=16).pad(44, 276, 24, 18, blend=8)
+    pads(land, [(10, 62), (0, 196), (-52, 150), (56, 158), (-100, 196), (100, 206), (-28, 246), (-96, 262)], size=12)
+    # The walker west of the checkpoint turns on a small flat: the crest curves there.
+    land.pad(-36, 126, 2, 2, blend=3)
     L = Level(3, "Ridge Checkpoint", land, "afternoon", seed=33)
     L.crew = ["TerroristDesert", "Terrorist", "TerroristLeader"]
     L.ground(DRY_GRASS, low=DUST, low_below=1.5)
@@ -170,7 +172,7 @@ def level03():
         L.terrorist(-2, 31, yaw=180, route=[(-2, 31), (2, 33)], detector=10, variant=0)
         L.terrorist(2.5, 31, yaw=180, alert="FOLLOWER", route=[(2.5, 31)], detector=10, variant=1)
         L.terrorist(6, 39, yaw=180, y=top, route=[(6, 39)], variant=2)
-        L.terrorist(-24, 30, yaw=90, start="WALKER", route=[(-24, 30), (-10, 33), (-34, 31)], variant=3)
+        L.terrorist(-36, 30, yaw=90, start="WALKER", route=[(-36, 30), (-16, 29)], variant=3)
         L.terrorist(22, 35, yaw=270, start="WALKER", route=[(22, 35), (10, 35), (34, 32)], variant=0)
         L.terrorist(-4, 44, yaw=180, alert="FOLLOWER", route=[(-4, 44), (3, 46)], variant=1)
     # A post on the way up, men on the crest either side of the pass, and the camp behind it.
@@ -180,20 +182,34 @@ def level03():
     L.outpost(0, 196, 3, follow=1, hut="shack", variant=0)
     L.outpost(-100, 196, 3, hold=2, hut="tent", variant=1)
     L.outpost(100, 206, 3, hold=1, follow=1, variant=2)
+    # Down the far side: a post by the road, another on the hill, and the fuel dump the camp runs on.
+    L.outpost(-28, 246, 3, hold=1, follow=1, hut="tent", variant=0)
+    L.outpost(-96, 262, 2, hold=2, variant=1)
+    with L.at(44, 276):
+        L.shack(-6, 4, yaw=0, color="concrete", door=("s", 0))
+        L.container(6, 3, yaw=90, color="olive")
+        L.barrels(0, -4, 3)
+        L.barrels(9, -6, 2, colors=("barrel_red",))
+        L.crates(-9, -6, yaw=20)
+        L.terrorist(-3, -7, yaw=190, route=[(-3, -7), (2, -8)], variant=2)
+        L.terrorist(5, -8, yaw=170, alert="FOLLOWER", route=[(5, -8)], variant=0)
+        L.terrorist(-8, 0, yaw=200, route=[(-8, 0), (-10, 6)], variant=1)
+    L.scatter("dry", 20, (-140, 215, 140, 290), avoid=[(-28, 246, 10), (-96, 262, 9), (44, 276, 18)])
     L.scatter("rock", 30, (-100, 90, 100, 180), avoid=[(0, 130, 12), (-52, 150, 9), (56, 158, 9)], size=1.6,
               color="rock_red")
     L.scatter("dry", 22, (-100, -45, 100, 100), avoid=[(0, 0, 8), (10, 62, 9)])
-    return L, brief("Take the checkpoint on the ridge road and the camp beyond: 17 terrorists hold the pass and the ridge.", 200, 17)
+    return L, brief("Take the checkpoint on the ridge road and the camps beyond: 23 terrorists hold the pass, the ridge and the far side.", 200, 23)
 
 
 def level04():
     """The river crossing at dusk: a lookout on the near bank, a footbridge over the riverbed,
     bunkers on the far bank, and posts up and down the river."""
-    river = [(-140, 94), (-60, 90), (0, 96), (60, 102), (140, 98)]
-    land = Land(half=150, play=130, centre=(0, 90)).waves(1.0, 45, seed=4).hill(-40, 132, 26, 9).hill(45, 40, 26, 7)
-    land.hill(-70, 30, 30, 6).riverbed(river, 9, 3.4, bank=5).rim(12)
-    land.pad(-8, 120, 8, 7).pad(14, 124, 8, 7)
-    pads(land, [(-30, 48), (-92, 140), (96, 146), (108, 196), (-110, 200), (62, 32)], size=12)
+    river = [(-190, 92), (-140, 94), (-60, 90), (0, 96), (60, 102), (140, 98), (190, 100)]
+    land = Land(half=190, play=170, centre=(0, 130)).waves(1.0, 45, seed=4).hill(-40, 132, 26, 9).hill(45, 40, 26, 7)
+    land.hill(-70, 30, 30, 6).hill(20, 250, 34, 10).hill(-120, 280, 30, 8).riverbed(river, 9, 3.4, bank=5).rim(12)
+    land.pad(-8, 120, 8, 7).pad(14, 124, 8, 7).pad(-40, 262, 26, 20, blend=8)
+    pads(land, [(-30, 48), (-92, 140), (96, 146), (108, 196), (-110, 200), (62, 32), (140, 250), (60, 282), (-146, 150)],
+         size=12)
     L = Level(4, "River Crossing", land, "dusk", seed=44)
     L.crew = ["TerroristGuard", "Terrorist", "TerroristUrban"]
     L.ground(GRASS, low=[0.45, 0.4, 0.3], low_below=-1.8)
@@ -231,11 +247,26 @@ def level04():
     L.outpost(108, 196, 3, hold=2, hut="shack", variant=0)
     L.outpost(-110, 200, 3, hold=1, follow=1, variant=1)
     L.outpost(62, 32, 2, hold=1, variant=2)
+    # Further from the river: the posts on the upper fields and the ruined farm they hold.
+    L.outpost(140, 250, 3, hold=2, hut="tent", variant=1)
+    L.outpost(60, 282, 3, hold=1, follow=1, variant=2)
+    L.outpost(-146, 150, 2, hold=1, variant=0)
+    with L.at(-40, 262):
+        L.building(-6, 2, 9, 7, height=2.8, color="mud_brick", doors=[("s", 1), ("e", 0)], windows=[("w", 0)], parapet=0.5)
+        L.building(8, 4, 6, 6, height=2.6, color="plaster_dark", doors=[("s", 0)], windows=[("e", 0)], parapet=0)
+        L.low_wall(0, -8, yaw=0, length=6)
+        L.wreck(12, -7, yaw=110)
+        L.crates(-12, -6, yaw=-15)
+        L.terrorist(-2, -6, yaw=180, route=[(-2, -6), (3, -7)], detector=12, variant=0)
+        L.terrorist(6, -4, yaw=190, alert="FOLLOWER", route=[(6, -4)], variant=1)
+        L.terrorist(-10, -3, yaw=170, route=[(-10, -3), (-12, 4)], variant=2)
+        L.terrorist(14, 2, yaw=200, route=[(14, 2)], variant=0)
+    L.scatter("broad", 18, (-150, 200, 150, 295), avoid=[(-40, 262, 18), (140, 250, 10), (60, 282, 10)])
     L.scatter("broad", 22, (-110, 55, 110, 86), avoid=[(0, 96, 10), (0, 0, 8)])
     L.scatter("broad", 16, (-110, 110, 110, 190), avoid=[(-8, 120, 7), (14, 124, 7), (-92, 140, 10), (96, 146, 10)])
     L.scatter("rock", 16, (-110, -40, 110, 70), avoid=[(0, 0, 8), (-30, 48, 8)])
-    return L, brief("Cross the river and take the bunkers and the posts along it: 15 terrorists guard the far bank.",
-                    250, 15)
+    return L, brief("Cross the river and take the bunkers, the posts along it and the farm above it: "
+                    "29 terrorists guard the far bank.", 250, 29)
 
 
 def late_walkers(L, starts, ends, stays, variant=0):
@@ -294,13 +325,19 @@ def level05():
 
 def level06():
     """The canyon depot: a long dry canyon, a post at its mouth and another at the wrecks
-    half-way, and at its head the sheds, containers and trucks of the depot."""
+    half-way, two side gullies that climb out of it to posts on the plateau, and at its head the
+    sheds, containers and trucks of the depot."""
     land = Land(half=200, play=180, centre=(0, 150)).hill(0, 0, 300, 0)
     land.ridge([(-40, -90), (-32, 0), (-44, 120), (-36, 280), (-42, 380)], 22, 18)
     land.ridge([(40, -90), (34, 0), (46, 130), (42, 280), (40, 380)], 22, 18)
     land.valley([(0, -90), (4, 120), (0, 280), (0, 380)], 30, 2).waves(0.6, 30, seed=6).rim(6)
     land.pad(0, 248, 40, 26, blend=6)
-    pads(land, [(2, 80), (-14, 125), (-6, 160), (12, 190), (-8, 214), (6, 300)], size=12)
+    # The side gullies: cuts through the canyon's walls, out to the plateau either side.
+    land.pad(-81, 152, 12, 146, blend=6, height=-1.0, yaw=-70.8)
+    land.pad(82, 234, 12, 147, blend=6, height=-1.0, yaw=67.3)
+    land.pad(77, 65, 12, 127, blend=6, height=-1.0, yaw=81.9)
+    pads(land, [(2, 80), (-14, 125), (-6, 160), (12, 190), (-8, 214), (6, 300), (-150, 176), (150, 262), (140, 74)],
+         size=12)
     L = Level(6, "Canyon Depot", land, "overcast", seed=66)
     L.crew = ["TerroristDesert", "TerroristGuard", "Terrorist"]
     L.ground(DUST, steep="rock_red", steep_above=28)
@@ -328,7 +365,8 @@ def level06():
         L.terrorist(10, 51, yaw=180, route=[(10, 51), (16, 50)], variant=3)
         L.terrorist(-16, 56, yaw=150, alerted=True, alert="FOLLOWER", route=[(-16, 56)], variant=1)
         L.terrorist(18, 50, yaw=220, start="WALKER", route=[(18, 50), (18, 36), (6, 58)], variant=2)
-    L.terrorist(0, 16, yaw=0, start="WALKER", route=[(0, 18), (8, 32), (-8, 30)], random=True, variant=0)
+    # A man walking the left gully, well up the canyon: the ride starts in peace.
+    L.patrol([(-50, 142), (-110, 162), (-30, 136)], variant=0)
     L.wreck(8, 150, yaw=70, kind="truck")
     L.outpost(2, 80, 2, hold=2, detector=12, variant=1)
     L.outpost(-6, 160, 3, hold=3, hut="tent", variant=0)
@@ -337,20 +375,27 @@ def level06():
     L.outpost(12, 190, 3, hold=3, hut="tent", variant=0)
     L.outpost(6, 300, 3, hold=3, hut="shack", variant=1)
     L.patrol([(4, 100), (-4, 200), (-12, 222)], variant=2)
+    # The posts at the top of the gullies, with a walker in the right one.
+    L.outpost(-150, 176, 3, hold=2, hut="tent", variant=1)
+    L.outpost(150, 262, 3, hold=2, hut="shack", variant=0)
+    L.outpost(140, 74, 3, hold=1, follow=1, variant=2)
+    L.patrol([(40, 214), (110, 245), (30, 210)], variant=1)
     L.scatter("rock", 40, (-30, -60, 30, 230), avoid=[(0, 0, 8), (0, 25, 6), (2, 80, 8), (-6, 160, 9), (8, 150, 6)],
               size=1.8, color="rock_red")
     L.scatter("dry", 14, (-25, -60, 25, 220), avoid=[(0, 0, 8), (2, 80, 8), (-6, 160, 9)])
     L.notes["horse"] = (6, 6)
-    return L, brief("Ride up the canyon and raid the supply depot at its head: kill all 25 terrorists.", 350, 25)
+    return L, brief("Ride up the canyon and raid the supply depot at its head: kill all 35 terrorists.", 350, 35)
 
 
 def level07():
     """The hostage camp at dusk: a clearing deep in the pines, with tents, huts, the hostage's hut
-    and the helicopter's landing zone beside it; two forest posts watch the way in."""
-    land = Land(half=150, play=130, centre=(0, 85)).waves(1.2, 40, seed=7).hill(-35, 200, 28, 10).hill(40, 140, 24, 8)
-    land.hill(-60, 40, 30, 8).rim(14)
-    land.pad(0, 172, 34, 28, blend=7).pad(-22, 140, 14, 14, blend=5)
-    pads(land, [(34, 66), (-42, 104), (-86, 40), (86, 120), (70, 200)], size=12)
+    and the helicopter's landing zone behind it; forest posts watch the way in, and more of the
+    camp's men hold the woods to the east and the south."""
+    land = Land(half=190, play=170, centre=(0, 125)).waves(1.2, 40, seed=7).hill(-35, 200, 28, 10).hill(40, 140, 24, 8)
+    land.hill(-60, 40, 30, 8).hill(110, 210, 30, 9).hill(-150, 20, 26, 8).rim(14)
+    land.pad(0, 172, 34, 28, blend=7).pad(10, 232, 14, 14, blend=5)
+    pads(land, [(34, 66), (-42, 104), (-86, 40), (86, 120), (132, 176), (128, 236), (150, 60), (-140, 70), (70, -24)],
+         size=12)
     L = Level(7, "Hostage Camp", land, "dusk", seed=77)
     L.crew = ["TerroristGuard", "Terrorist", "TerroristLeader"]
     L.ground(FOREST)
@@ -366,29 +411,40 @@ def level07():
         L.sandbags(0, 30, yaw=0, length=3.5, curve=-0.5)
         L.low_wall(-6, 28, yaw=10, length=4, color="timber")
         L.wreck(14, 24, yaw=130)
-        # The landing zone the rescue helicopter waits on (the gameplay scene puts the helicopter there).
-        L.box("Ground", "Helipad", -22, L.y(-22, 10) - 0.2, 10, [11, 0.25, 11], PALETTE["helipad"], collide=False)
+        # The landing zone the rescue helicopter waits on (the gameplay scene puts the helicopter there),
+        # in a clearing behind the hostage's hut: the way out lies past him, away from the fighting.
+        L.box("Ground", "Helipad", 10, L.y(10, 102) - 0.2, 102, [11, 0.25, 11], PALETTE["helipad"], collide=False)
         L.terrorist(-1, 34, yaw=180, route=[(-1, 34), (5, 34)], detector=12, variant=0)
-        L.terrorist(3, 48, yaw=180, alert="FOLLOWER", route=[(3, 48)], variant=1)
+        L.terrorist(2, 44, yaw=180, alert="FOLLOWER", route=[(2, 44)], variant=1)
         L.terrorist(-11, 38, yaw=200, route=[(-11, 38), (-15, 40)], variant=2)
         L.terrorist(9, 40, yaw=160, route=[(9, 40), (14, 42)], variant=3)
         L.terrorist(-20, 26, yaw=90, start="WALKER", route=[(-20, 26), (-14, 52), (16, 54), (18, 28)], variant=0)
-        L.terrorist(18, 52, yaw=270, start="WALKER", alert="FOLLOWER", route=[(18, 52), (-16, 54), (-18, 28)],
-                    random=True, variant=1)
-        L.terrorist(0.5, 57, yaw=180, alerted=True, route=[(0.5, 57), (-1.5, 58)], variant=2)
+        L.terrorist(0.5, 57, yaw=180, alerted=True, alert="FOLLOWER", route=[(0.5, 57), (-1.5, 58)], variant=2)
     L.outpost(34, 66, 3, hold=2, hut="tent", variant=0)
     L.outpost(-42, 104, 3, hold=2, detector=12, hut="tent", variant=1)
     L.outpost(-86, 40, 3, hold=1, follow=1, variant=2)
     L.outpost(86, 120, 3, hold=2, hut="tent", variant=0)
-    L.outpost(70, 200, 3, hold=2, variant=1)
+    L.outpost(132, 176, 3, hold=2, variant=1)
     L.patrol([(30, 80), (-30, 100), (-10, 150)], variant=2)
     L.patrol([(-40, 60), (20, 110), (30, 150)], variant=0, random=True)
-    L.scatter("pine", 70, (-110, -50, 110, 200), avoid=[(0, 0, 9), (0, 172, 19), (-22, 140, 10), (0, 150, 8),
+    # The camp's outer posts in the woods east and south: wherever the hostage runs after the
+    # player, his way does not lead past the helicopter before the fighting is done.
+    L.outpost(128, 236, 3, hold=1, follow=1, variant=2)
+    L.outpost(150, 60, 3, hold=2, hut="tent", variant=1)
+    L.outpost(-140, 70, 3, hold=2, hut="shack", variant=0)
+    L.outpost(70, -24, 2, hold=1, variant=1)
+    L.patrol([(100, 150), (140, 210), (96, 90)], variant=2)
+    L.scatter("pine", 70, (-110, -50, 110, 200), avoid=[(0, 0, 9), (0, 172, 19), (10, 232, 12), (0, 150, 8),
                                                        (34, 66, 9), (-42, 104, 9)], size=1.1)
     L.scatter("rock", 14, (-110, -50, 110, 200), avoid=[(0, 0, 9), (0, 172, 19), (34, 66, 8), (-42, 104, 8)])
+    L.scatter("pine", 16, (110, -40, 160, 260), avoid=[(132, 176, 9), (128, 236, 9), (150, 60, 10), (100, 150, 4),
+                                                       (96, 90, 4)], size=1.1)
+    L.scatter("pine", 10, (-160, -40, -110, 150), avoid=[(-140, 70, 10)], size=1.1)
+    L.scatter("pine", 6, (-110, -40, 110, -10), avoid=[(0, 0, 9), (70, -24, 9)], size=1.1)
+    L.scatter("pine", 10, (-110, 200, 110, 290), avoid=[(0, 172, 19), (10, 232, 14), (128, 236, 9)], size=1.1)
     L.notes["escort"] = (0, 182)
-    L.notes["extraction"] = (-22, 140)
-    return L, brief("Free the hostage from the forest camp: kill 22 terrorists, then lead him to the helicopter.", 400, 22)
+    L.notes["extraction"] = (10, 232)
+    return L, brief("Free the hostage from the forest camp: kill 33 terrorists, then lead him to the helicopter.", 400, 33)
 
 
 VILLAGE = [(-14, 30, 8, 7, "plaster", [("e", 0)], [("s", 0), ("n", 0)]),
