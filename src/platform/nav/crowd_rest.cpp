@@ -70,6 +70,18 @@ void CrowdRest::findNear(const Place& me, std::vector<int>& out) const {
       out.push_back(other.index);
 }
 
+// The others within range, into nearNow, unless one of them is no candidate: false then.
+bool CrowdRest::findRestingNear(Agent& a, const Place& me) {
+  a.nearNow.clear();
+  for (const Place& other : places_) {
+    if (other.index == me.index || std::abs(other.x - me.x) > me.reach || std::abs(other.z - me.z) > me.reach) continue;
+    const Agent& near = agents_[size_t(other.index)];
+    if (!near.candidate || near.update != a.update) return false;
+    a.nearNow.push_back(other.index);
+  }
+  return true;
+}
+
 // Everyone within range now rests since the same update, and nobody else was within range then.
 bool CrowdRest::groupUnchanged(const Agent& a) const {
   if (int(a.nearNow.size()) != a.withinRange) return false;
@@ -91,11 +103,18 @@ void CrowdRest::holdOut(dtCrowd& crowd) {
     int i = int(ag - crowd.getAgent(0));
     Agent& a = agents_[size_t(i)];
     places_.push_back({i, ag->npos[0], ag->npos[2], ag->params.collisionQueryRange + kRangeMargin});
+    a.held = false;
+    // One on its way cannot rest in this update: it need not be looked at closer.
+    a.standingBefore = standing(*ag);
+    if (!a.standingBefore) {
+      a.candidate = a.resting = false;
+      a.seen = updates_;
+      continue;
+    }
     Snapshot now = snapshot(*ag);
     // Only an agent that was in the last update too can have rested through it.
     a.candidate = a.resting && a.seen + 1 == updates_ && now == a.after;
     a.seen = updates_;
-    a.held = false;
     anyCandidate = anyCandidate || a.candidate;
     if (!a.candidate) a.before = now;
   }
@@ -109,8 +128,12 @@ void CrowdRest::holdOut(dtCrowd& crowd) {
       }
     return;
   }
+  // Most candidates stand beside one that is on its way: the first such neighbour settles it.
   for (const Place& p : places_)
-    if (agents_[size_t(p.index)].candidate) findNear(p, agents_[size_t(p.index)].nearNow);
+    if (Agent& a = agents_[size_t(p.index)]; a.candidate && !findRestingNear(a, p)) {
+      a.candidate = false;
+      a.before = a.after;
+    }
   for (bool dropped = true; dropped;) {
     dropped = false;
     for (const Place& p : places_)
@@ -137,8 +160,9 @@ void CrowdRest::takeBack(dtCrowd& crowd) {
       ag->state = DT_CROWDAGENT_STATE_WALKING;
       continue;
     }
-    a.after = snapshot(*ag);
     a.update = updates_;
+    if (!a.standingBefore) continue;
+    a.after = snapshot(*ag);
     a.resting = a.after == a.before && standing(*ag);
     if (a.resting) {
       findNear(p, near_);

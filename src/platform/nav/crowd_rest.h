@@ -45,6 +45,7 @@ class CrowdRest {
     int withinRange = 0;         // how many others were within its range then
     std::vector<int> nearNow;    // the others within its range now
     bool resting = false;        // that update left it as it was, standing with nowhere to go
+    bool standingBefore = false;  // as this update began
     bool candidate = false;
     bool held = false;
   };
@@ -57,6 +58,7 @@ class CrowdRest {
   static bool standing(const dtCrowdAgent& agent);
   // The others within an agent's range, at the places the update began with.
   void findNear(const Place& me, std::vector<int>& out) const;
+  bool findRestingNear(Agent& a, const Place& me);
   bool groupUnchanged(const Agent& a) const;
 
   std::vector<Agent> agents_;  // by crowd index
