@@ -74,6 +74,16 @@ void InputControl::enableJoystick(bool enable) {
   if (!stick) return;
   stick->setActivated(enable);
   stick->setEnabled(enable);
+  // A stick switched off (the sniper's ledge) would still be drawn and look as if it worked;
+  // it leaves the screen with its use, and comes back only if it was this that took it away.
+  cd::Object& drawn = stick->object();
+  if (!enable && drawn.activeSelf()) {
+    drawn.setActive(false);
+    stickHidden_ = true;
+  } else if (enable && stickHidden_) {
+    drawn.setActive(true);
+    stickHidden_ = false;
+  }
 }
 
 void InputControl::allowSlomoEffetct(bool allow, float forTime) {

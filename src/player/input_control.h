@@ -52,4 +52,5 @@ class InputControl : public cd::Component, public cd::FpsInput {
   bool canSlowMotion = false;
   double slowMotionTime = 0;  // real time at which the running slow motion ends
   bool canFire = false, canJump = false, canCrouch = false, canReload = false;
+  bool stickHidden_ = false;  // the stick's drawing was taken off the screen with the stick
 };
