@@ -240,6 +240,7 @@ void Engine::enableComponent(Component& c) {
   if (hooks & kHookFixedUpdate) fixedUpdates_.add(&c);
   if (hooks & kHookGui) guis_.add(&c);
   if (!c.started_) starts_.add(&c);
+  liveComponents_.enabled(c);
   c.onEnable();
 }
 
@@ -251,6 +252,7 @@ void Engine::disableComponent(Component& c) {
   fixedUpdates_.remove(&c);
   guis_.remove(&c);
   starts_.remove(&c);
+  liveComponents_.disabled(c);
   c.onDisable();
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/engine/assets.h"
 #include "platform/engine/engine_system.h"
+#include "platform/engine/live_components.h"
 #include "platform/engine/object.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/scheduler.h"
@@ -108,6 +109,9 @@ class Engine {
     for (Component* c : findObjectsOfType(typeOf<T>())) out.push_back(static_cast<T*>(c));
     return out;
   }
+  // The live components of a type that keeps a list of them (TypeBuilder::keepLiveList), in no
+  // set order; reachedByFind and sortInSceneOrder give what a walk of the scenes would find.
+  const std::vector<Component*>& liveComponents(const TypeInfo& type) const { return liveComponents_.of(type); }
   // "/A/B" in the loaded scene, then in the survivors; inactive objects too.
   Object* findByPath(std::string_view path);
   // Every object, active or not, parents first.
@@ -192,6 +196,7 @@ class Engine {
   HookList fixedUpdates_{{}, &Component::fixedSlot_};
   HookList guis_{{}, &Component::guiSlot_};
   HookList starts_{{}, &Component::startSlot_};
+  LiveComponents liveComponents_;
 
   struct PendingDestroy {
     Handle target;

@@ -278,6 +278,13 @@ class TypeBuilder {
     return *this;
   }
 
+  // For a type looked for many times a frame: the engine lists its live components as it
+  // enables and disables them (Engine::liveComponents), in place of a walk of the scenes.
+  TypeBuilder& keepLiveList() {
+    info_.keepsLiveList = true;
+    return *this;
+  }
+
   template <class M>
   TypeBuilder& op(std::string name, M method) {
     using Traits = detail::MethodTraits<M>;

@@ -130,6 +130,8 @@ class TypeInfo {
   std::unique_ptr<Component> (*create)() = nullptr;  // null for records
   const TypeInfo* const* baseSlot = nullptr;         // the registered base component type
   uint32_t hooks = 0;
+  // The engine keeps a list of the live components of this type (Engine::liveComponents).
+  bool keepsLiveList = false;
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
   std::vector<ClassFieldInfo> classFields;

@@ -10,15 +10,21 @@ void Camera::reflect(TypeBuilder<Camera>& t) {
       .field("nearClipPlane", &Camera::nearClipPlane)
       .field("farClipPlane", &Camera::farClipPlane)
       .field("backgroundColor", &Camera::backgroundColor)
-      .field("depth", &Camera::depth);
+      .field("depth", &Camera::depth)
+      .keepLiveList();
 }
 
 Camera* Camera::active(Engine& engine) {
+  // The renderer asks every frame and the bot's eyes at every look: the engine's list of live
+  // cameras spares a walk of the whole scene. A walk meets them in scene order, and the first of
+  // equal depth wins, so the few found are put in that order first.
+  std::vector<Camera*> cameras;
+  for (Component* c : engine.liveComponents(typeOf<Camera>()))
+    if (reachedByFind(engine, c->object())) cameras.push_back(static_cast<Camera*>(c));
+  sortInSceneOrder(cameras, engine.activeScene(), engine.survivors());
   Camera* best = nullptr;
-  for (Camera* c : engine.findObjectsOfType<Camera>()) {
-    if (!c->isActiveAndEnabled()) continue;
+  for (Camera* c : cameras)
     if (!best || c->depth > best->depth) best = c;
-  }
   return best;
 }
 

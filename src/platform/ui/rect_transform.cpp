@@ -16,7 +16,8 @@ void RectTransform::reflect(TypeBuilder<RectTransform>& t) {
       .field("sizeDelta", &RectTransform::sizeDelta);
 }
 
-void Canvas::reflect(TypeBuilder<Canvas>& t) { t.field("sortOrder", &Canvas::sortOrder); }
+// Every pointer press and every drawn frame asks for the canvases: the engine keeps them listed.
+void Canvas::reflect(TypeBuilder<Canvas>& t) { t.field("sortOrder", &Canvas::sortOrder).keepLiveList(); }
 
 UiRect RectTransform::rectIn(const UiRect& parent) const {
   float minX = parent.x + anchorMin.x * parent.width, maxX = parent.x + anchorMax.x * parent.width;

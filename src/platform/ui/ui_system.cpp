@@ -72,20 +72,31 @@ void UiSystem::setScreenSize(int width, int height) {
 
 // ---- draw order and hit tests --------------------------------------------------------------
 
-std::vector<UiDrawItem> UiSystem::drawList() const {
+namespace {
+bool belowACanvas(const Object& o) {
+  for (const Object* p = o.parent(); p; p = p->parent())
+    if (p->getComponent<Canvas>()) return true;
+  return false;
+}
+}  // namespace
+
+std::vector<Canvas*> UiSystem::canvases() const {
+  // From the engine's list of live canvases rather than a walk of every object: a press asks
+  // for them twice, the bot's glances and the drawn frame once more.
   std::vector<Canvas*> canvases;
-  for (Scene* s : {&engine_.survivors(), &engine_.activeScene()})
-    for (const auto& root : s->roots())
-      visitTree(*root, [&](Object& o) {
-        if (!o.activeSelf() || o.pendingDestroy()) return false;
-        Canvas* c = o.getComponent<Canvas>();
-        if (!c) return true;
-        if (c->enabled()) canvases.push_back(c);
-        return false;  // canvases below belong to this one
-      });
+  for (Component* c : engine_.liveComponents(typeOf<Canvas>())) {
+    const Object& o = c->object();
+    if (o.getComponent<Canvas>() == c && reachedByFind(engine_, o) && !belowACanvas(o))
+      canvases.push_back(static_cast<Canvas*>(c));
+  }
+  sortInSceneOrder(canvases, engine_.survivors(), engine_.activeScene());
   std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+  return canvases;
+}
+
+std::vector<UiDrawItem> UiSystem::drawList() const {
   std::vector<UiDrawItem> out;
-  for (Canvas* c : canvases)
+  for (Canvas* c : canvases())
     collect(c->object(), canvasRect(screen_), GroupState{}, true, screen_, Moved{}, c->sortOrder >= Canvas::kOverGuiOrder,
             out);
   return out;

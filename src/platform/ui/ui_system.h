@@ -75,6 +75,9 @@ class UiSystem : public EngineSystem {
   // ---- queries (screen pixels) ----
   // Every drawn widget, bottom first.
   std::vector<UiDrawItem> drawList() const;
+  // The canvases drawn, bottom first: by sort order, then in scene order (the survivors first).
+  // A canvas below another belongs to that one and is not listed.
+  std::vector<Canvas*> canvases() const;
   // The topmost raycast target at a point, or null.
   Object* widgetAt(float x, float y) const;
   // The object that a press at this point would go to, or null.
