@@ -38,6 +38,25 @@ void collect(Object& o, const UiRect& parent, GroupState state, bool canvasRoot,
   for (size_t i = 0; i < o.childCount(); ++i) collect(*o.child(i), rect, state, false, screen, moved, overGui, out);
 }
 
+// The topmost raycast target at a point in one canvas's tree, in the reverse of the draw order:
+// later siblings before earlier ones, children before their parent, the last picture of an
+// object first. Nothing under a group that stops blocking raycasts can be hit, so such a subtree
+// is not entered.
+Object* hitIn(Object& o, const UiRect& parent, bool canvasRoot, Vec2 screen, Vec2 point) {
+  if (!o.activeSelf() || o.pendingDestroy()) return nullptr;
+  for (CanvasGroup* g : o.getComponents<CanvasGroup>())
+    if (g->enabled() && !g->blocksRaycasts) return nullptr;
+  UiRect rect = parent;
+  if (!canvasRoot)
+    if (auto* rt = o.getComponent<RectTransform>()) rect = rt->rectIn(parent);
+  for (size_t i = o.childCount(); i-- > 0;)
+    if (Object* hit = hitIn(*o.child(i), rect, false, screen, point)) return hit;
+  if (!toScreenPixels(rect, screen).contains(point)) return nullptr;
+  for (Graphic* g : o.getComponents<Graphic>())
+    if (g->enabled() && g->raycastTarget) return &o;
+  return nullptr;
+}
+
 // The nearest object, from the hit widget upwards, with an enabled pointer handler.
 Object* handlerOf(Object* hit) {
   for (Object* o = hit; o; o = o->parent())
@@ -108,11 +127,13 @@ Object* UiSystem::widgetAt(float x, float y) const {
 }
 
 Object* UiSystem::targetAt(float x, float y, bool& overGui) const {
-  auto items = drawList();
-  for (auto it = items.rbegin(); it != items.rend(); ++it)
-    if (it->graphic->raycastTarget && it->blocksRaycasts && it->rect.contains({x, y})) {
-      overGui = it->overGui;
-      return it->object;
+  // The draw list read from the top, without making it: presses and the bot's glances ask this
+  // many times a frame, and the topmost canvases answer most of them.
+  const std::vector<Canvas*> drawn = canvases();
+  for (auto it = drawn.rbegin(); it != drawn.rend(); ++it)
+    if (Object* hit = hitIn((*it)->object(), canvasRect(screen_), true, screen_, {x, y})) {
+      overGui = (*it)->sortOrder >= Canvas::kOverGuiOrder;
+      return hit;
     }
   return nullptr;
 }
