@@ -37,6 +37,9 @@ void main() { fragColor = vColor; }
 constexpr double kHitMarkerTime = 0.25;
 constexpr double kHurtTime = 0.6;
 
+// The scope's round window: its radius over the screen's height.
+constexpr float kScopeWindow = 0.46f;
+
 const Color kInk{0.05f, 0.05f, 0.05f, 0.75f};
 const Color kReticle{1, 1, 1, 0.9f};
 const Color kPickupReticle{1.0f, 0.85f, 0.2f, 1};
@@ -157,7 +160,7 @@ void CombatOverlay::build(Engine& engine, int width, int height) {
   if (playing && firearms->scopeShown()) {
     scope_ = true;
     // Black all round a round window, with thin cross hairs in it.
-    float r = 0.46f * h, far = std::max(w, h) * 2;
+    float r = kScopeWindow * h, far = std::max(w, h) * 2;
     const int segments = 48;
     for (int i = 0; i < segments; ++i) {
       float a0 = 2 * kPi * float(i) / segments, a1 = 2 * kPi * float(i + 1) / segments;
@@ -224,7 +227,9 @@ void CombatOverlay::build(Engine& engine, int width, int height) {
   }
 
   if (auto* indicator = engine.findObjectOfType<OffScreenIndicator>(); indicator && playing) {
-    for (const EdgeArrow& arrow : indicator->arrows(*camera, {w, h})) {
+    // Through the scope only its round window shows: what lies beyond it gets its arrow too.
+    const float window = scope_ ? kScopeWindow * h : 0;
+    for (const EdgeArrow& arrow : indicator->arrows(*camera, {w, h}, window)) {
       ++arrows_;
       Vec2 d{std::cos(arrow.angle), std::sin(arrow.angle)}, n{-d.y, d.x};
       Vec2 tip = arrow.position + d * 14, back = arrow.position - d * 8;

@@ -38,7 +38,7 @@ Vec2 edgePoint(Vec2 centre, Vec2 halfSize, Vec2 direction) {
   return centre + direction * std::min(tx, ty);
 }
 
-std::vector<EdgeArrow> OffScreenIndicator::arrows(const Camera& camera, Vec2 screen) const {
+std::vector<EdgeArrow> OffScreenIndicator::arrows(const Camera& camera, Vec2 screen, float visibleRadius) const {
   std::vector<EdgeArrow> out;
   if (screen.x <= 0 || screen.y <= 0) return out;
   const Transform& view = camera.transform();
@@ -60,7 +60,13 @@ std::vector<EdgeArrow> OffScreenIndicator::arrows(const Camera& camera, Vec2 scr
     Vec3 local = toView * (target->transform.position() - eye);  // x right, y up, z ahead
     if (local.z > 0) {
       float sx = local.x / (local.z * tanX), sy = local.y / (local.z * tanY);
-      if (std::abs(sx) <= 1 && std::abs(sy) <= 1) continue;  // on screen
+      bool onScreen = std::abs(sx) <= 1 && std::abs(sy) <= 1;
+      if (onScreen && visibleRadius > 0) {
+        // Through a scope the black round its window hides the rest of the screen.
+        Vec2 fromCentre{sx * screen.x / 2, sy * screen.y / 2};
+        onScreen = fromCentre.length() <= visibleRadius;
+      }
+      if (onScreen) continue;
     }
     // The way to turn: straight sideways when it is behind.
     Vec2 dir{local.x, -local.y};

@@ -36,8 +36,9 @@ class OffScreenIndicator : public Component {
   int targetCount() const;
 
   // An arrow toward every registered, active target that `camera` does not see, for a screen of
-  // this size in pixels; targets whose arrows would overlap share one.
-  std::vector<EdgeArrow> arrows(const Camera& camera, Vec2 screen) const;
+  // this size in pixels; targets whose arrows would overlap share one. With `visibleRadius` (a
+  // scope's round window, pixels from the centre) only what lies inside that circle is seen.
+  std::vector<EdgeArrow> arrows(const Camera& camera, Vec2 screen, float visibleRadius = 0) const;
 
   static void reflect(TypeBuilder<OffScreenIndicator>& t);
 

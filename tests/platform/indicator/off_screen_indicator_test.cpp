@@ -70,6 +70,23 @@ TEST_F(Indicators, ArrowsThatWouldOverlapBecomeOneThatCountsThem) {
   EXPECT_EQ(list[2].count, 1);
   EXPECT_NEAR(list[3].position.y, 120, 0.5) << "the one above keeps below the top margin";
 
+  // Through a scope only its round window shows: a man in the screen's corner gets his arrow.
+  kit().unregisterTarget(&at("/Above"));
+  Object& corner = engine->createObject("Corner");
+  corner.transform.setPosition({10, 5.2f, 10});  // near the top right corner of a 60° view
+  kit().registerTarget(&corner, 0);
+  Object& middle = engine->createObject("Middle");
+  middle.transform.setPosition({0.5f, 0, 10});
+  kit().registerTarget(&middle, 0);
+  EXPECT_EQ(arrows().size(), 3u) << "both on the open screen";
+  auto scoped = kit().arrows(get<Camera>("/Eye"), {1280, 720}, 330);
+  ASSERT_EQ(scoped.size(), 4u) << "the corner is behind the scope's black";
+  EXPECT_GT(scoped[3].position.x, 640);
+  EXPECT_LT(scoped[3].position.y, 360);
+  kit().unregisterTarget(&corner);
+  kit().unregisterTarget(&middle);
+  kit().registerTarget(&at("/Above"), 0);
+
   // On a screen twice as high every distance doubles, so the layout looks the same.
   auto big = kit().arrows(get<Camera>("/Eye"), {2560, 1440});
   ASSERT_EQ(big.size(), 4u);
