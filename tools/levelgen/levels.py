@@ -198,7 +198,7 @@ def level03():
     L.scatter("rock", 30, (-100, 90, 100, 180), avoid=[(0, 130, 12), (-52, 150, 9), (56, 158, 9)], size=1.6,
               color="rock_red")
     L.scatter("dry", 22, (-100, -45, 100, 100), avoid=[(0, 0, 8), (10, 62, 9)])
-    return L, brief("Take the checkpoint on the ridge road and the camps beyond: 23 terrorists hold the pass, the ridge and the far side.", 200, 23)
+    return L, brief("Take the checkpoint on the ridge road and the camps beyond: 21 terrorists hold the pass, the ridge and the far side.", 200, 21)
 
 
 def level04():
@@ -266,7 +266,7 @@ def level04():
     L.scatter("broad", 16, (-110, 110, 110, 190), avoid=[(-8, 120, 7), (14, 124, 7), (-92, 140, 10), (96, 146, 10)])
     L.scatter("rock", 16, (-110, -40, 110, 70), avoid=[(0, 0, 8), (-30, 48, 8)])
     return L, brief("Cross the river and take the bunkers, the posts along it and the farm above it: "
-                    "29 terrorists guard the far bank.", 250, 29)
+                    "25 terrorists guard the far bank.", 250, 25)
 
 
 def late_walkers(L, starts, ends, stays, variant=0):
@@ -278,7 +278,7 @@ def late_walkers(L, starts, ends, stays, variant=0):
 
 
 CLIFF_FLANKS = ([(-150, 80), (150, 95), (-158, 45), (158, 50), (-130, 100), (140, 90)],
-                [(-56, 56), (60, 60), (-70, 34), (72, 38), (-36, 70), (40, 72)], [20, 45, 70, 95, 120, 145])
+                [(-56, 56), (60, 60), (-70, 34), (72, 38), (-36, 70), (40, 72)], [13, 36, 59, 82, 105, 128])
 
 
 def level05():
@@ -384,7 +384,7 @@ def level06():
               size=1.8, color="rock_red")
     L.scatter("dry", 14, (-25, -60, 25, 220), avoid=[(0, 0, 8), (2, 80, 8), (-6, 160, 9)])
     L.notes["horse"] = (6, 6)
-    return L, brief("Ride up the canyon and raid the supply depot at its head: kill all 35 terrorists.", 350, 35)
+    return L, brief("Ride up the canyon and raid the supply depot at its head: kill 31 of its 35 terrorists.", 350, 31)
 
 
 def level07():
@@ -444,7 +444,15 @@ def level07():
     L.scatter("pine", 10, (-110, 200, 110, 290), avoid=[(0, 172, 19), (10, 232, 14), (128, 236, 9)], size=1.1)
     L.notes["escort"] = (0, 182)
     L.notes["extraction"] = (10, 232)
-    return L, brief("Free the hostage from the forest camp: kill 33 terrorists, then lead him to the helicopter.", 400, 33)
+    return L, brief("Free the hostage from the forest camp: kill 31 terrorists, then lead him to the helicopter.", 400, 31)
+
+
+def walled_post(L, x, z, men, gate, hold=1, follow=0, variant=0):
+    """An outpost in a walled yard whose gate faces away from the village: its men see the player
+    only once he has come round to the gate, not from a hundred metres across the fields. The
+    walls are its shelter: no hut, and crates but no barrels."""
+    L.compound(x, z, 26, 24, height=2.8, gates=[(gate, 0, 3.2)], color="mud_brick")
+    L.outpost(x, z, men, hold=hold, follow=follow, variant=variant, barrels=False)
 
 
 VILLAGE = [(-14, 30, 8, 7, "plaster", [("e", 0)], [("s", 0), ("n", 0)]),
@@ -457,17 +465,19 @@ VILLAGE = [(-14, 30, 8, 7, "plaster", [("e", 0)], [("s", 0), ("n", 0)]),
 
 def level08():
     """The village at evening: two streets with a market, men on the corners and on a roof, an
-    upper quarter past the square, and posts on the lanes into it."""
-    land = Land(half=155, play=135, centre=(0, 105)).waves(0.9, 50, seed=8).hill(70, 40, 30, 12).hill(-60, -20, 30, 8)
-    land.hill(-80, 180, 30, 10).rim(12)
-    land.pad(0, 124, 56, 46, blend=8).pad(0, 200, 56, 40, blend=8)
-    pads(land, [(-40, 64), (44, 84), (-80, 150), (84, 200), (-62, 228)], size=12)
+    upper quarter past the square, the old town at the top of the hill, and posts on the lanes
+    and in the fields around them."""
+    land = Land(half=187, play=167, centre=(0, 137)).waves(0.9, 50, seed=8).hill(70, 40, 30, 12).hill(-60, -20, 30, 8)
+    land.hill(-80, 180, 30, 10).hill(90, 300, 30, 9).rim(12)
+    land.pad(0, 124, 56, 46, blend=8).pad(0, 200, 56, 40, blend=8).pad(0, 276, 56, 40, blend=8)
+    pads(land, [(-40, 64), (44, 84)], size=12)
+    pads(land, [(-80, 150), (110, 236), (-96, 250), (-130, 40)], size=24)
     L = Level(8, "Village Streets", land, "evening", seed=88)
     L.crew = ["TerroristUrban", "Terrorist", "TerroristLeader"]
     L.ground(DUST, low=[0.55, 0.47, 0.35], low_below=-100)
     L.player_start(0, 0, 0)
     roofs = {}
-    for quarter, oz, houses in ((0, 80, VILLAGE), (1, 160, VILLAGE[:4])):
+    for quarter, oz, houses in ((0, 80, VILLAGE), (1, 160, VILLAGE[:4]), (2, 232, VILLAGE[2:])):
         with L.at(0, oz):
             for i, (x, z, w, d, c, doors, windows) in enumerate(houses):
                 top = L.building(x, z, w, d, height=3.2, color=c, doors=doors, windows=windows,
@@ -488,11 +498,11 @@ def level08():
         L.terrorist(0, 31, yaw=180, route=[(0, 31), (-5, 34)], detector=10, variant=0)
         L.terrorist(16, 46, yaw=180, y=roofs[0], route=[(16, 46), (18, 44)], variant=1)
         L.terrorist(-6, 44, yaw=160, alert="FOLLOWER", route=[(-6, 44)], variant=2)
-        L.terrorist(6, 44, yaw=200, route=[(6, 44), (2, 58), (8, 36)], variant=3)
+        L.terrorist(6, 44, yaw=200, alert="FOLLOWER", route=[(6, 44), (2, 58), (8, 36)], variant=3)
         L.terrorist(-2, 36, yaw=0, start="WALKER", route=[(-2, 36), (0, 60), (-8, 52), (3, 46)], random=True, variant=0)
         L.terrorist(-24, 52, yaw=90, start="WALKER", route=[(-24, 52), (22, 53), (24, 26), (-24, 24)], variant=1)
         L.terrorist(8, 58, yaw=190, alert="FOLLOWER", route=[(8, 58)], detector=10, variant=2)
-        L.terrorist(-7, 58, yaw=170, route=[(-7, 58), (-2, 60)], variant=3)
+        L.terrorist(-7, 58, yaw=170, alert="FOLLOWER", route=[(-7, 58), (-2, 60)], variant=3)
         L.terrorist(22, 60, yaw=220, alerted=True, alert="FOLLOWER", route=[(22, 60)], variant=0)
     # The upper quarter: a roof guard and men holding its street.
     with L.at(0, 160):
@@ -502,22 +512,36 @@ def level08():
         L.terrorist(16, 46, yaw=180, y=roofs[1], route=[(16, 46), (18, 44)], variant=1)
         L.terrorist(-1, 40, yaw=180, route=[(-1, 40)], detector=10, variant=2)
         L.terrorist(4, 42, yaw=190, alert="FOLLOWER", route=[(4, 42), (0, 50)], variant=3)
-        L.terrorist(-6, 52, yaw=170, route=[(-6, 52)], variant=0)
-    L.outpost(-40, 64, 3, hold=2, hut="tent", variant=0)
+        L.terrorist(-6, 52, yaw=170, alert="FOLLOWER", route=[(-6, 52)], variant=0)
+    L.outpost(-40, 64, 2, follow=1, hut="tent", variant=0)
     L.outpost(44, 84, 2, hold=1, variant=1)
-    L.outpost(-80, 150, 3, hold=2, hut="shack", variant=2)
-    L.outpost(84, 200, 3, hold=2, variant=0)
-    L.outpost(-62, 228, 3, hold=1, hut="tent", variant=1)
+    walled_post(L, -80, 150, 3, "w", hold=2, variant=2)
+    # Gatehouses across the street between the quarters, their doorways out of line: the men of
+    # one quarter do not see down the street into the next.
+    for gz in (160, 236):
+        L.building(0, gz, 40, 6, height=3.6, color="mud_brick", doors=[("s", -10), ("n", 10)], windows=[], parapet=0.5)
+    # The old town: men in its street, one on a roof.
+    with L.at(0, 232):
+        L.wreck(-2, 36, yaw=20)
+        L.crates(5, 52, yaw=-15)
+        L.terrorist(0, 34, yaw=180, route=[(0, 34), (-3, 38)], detector=10, variant=1)
+        L.terrorist(-4, 48, yaw=170, alert="FOLLOWER", route=[(-4, 48)], variant=2)
+        L.terrorist(5, 56, yaw=190, alert="FOLLOWER", route=[(5, 56), (0, 62)], variant=3)
+        L.terrorist(12, 52, yaw=190, route=[(12, 52), (8, 54)], variant=0)
+    walled_post(L, 110, 236, 3, "e", hold=2, variant=0)
+    walled_post(L, -96, 250, 3, "w", hold=1, variant=1)
+    walled_post(L, -130, 40, 3, "w", hold=1, follow=1, variant=2)
     L.patrol([(-30, 100), (-30, 200), (30, 200), (30, 100)], variant=2)
     L.scatter("broad", 24, (-110, -50, 110, 70), avoid=[(0, 0, 9), (-40, 64, 9), (44, 84, 9)])
     L.scatter("dry", 16, (-110, 70, 110, 210), avoid=[(0, 124, 32), (0, 200, 30), (44, 84, 8)])
-    return L, brief("Push through the village streets to the upper quarter and take out 20 terrorists. Watch the rooftops.",
-                    450, 20)
+    L.scatter("dry", 14, (-150, 210, 150, 300), avoid=[(0, 276, 32), (0, 200, 30), (110, 236, 9), (-96, 250, 9)])
+    return L, brief("Push through the village streets to the upper quarter and take out 30 terrorists. Watch the rooftops.",
+                    450, 30)
 
 
 ROAD_ENDS = ([(-150, 75), (150, 77), (-140, 110), (140, 120), (-135, 95), (115, 140), (-158, 40), (158, 50)],
              [(-60, 66), (60, 67), (-54, 80), (58, 84), (-34, 90), (36, 92), (-70, 46), (72, 50)],
-             [60, 85, 110, 135, 160, 185, 210, 235])
+             [45, 67, 89, 111, 133, 155, 177, 199])
 
 
 def level09():
@@ -563,12 +587,14 @@ def level09():
 
 
 def level10():
-    """The headquarters at night: posts and patrols on the approach, then the walled compound
-    itself with four towers, a gate held with sandbags, and the HQ."""
-    land = Land(half=150, play=130, centre=(0, 100)).waves(1.0, 45, seed=10).hill(-60, 30, 24, 9).hill(70, 220, 26, 11)
+    """The headquarters at night: posts and patrols on the approach, walled posts out in the
+    fields, then the compound itself with four towers, a gate held with sandbags, an inner wall
+    between its front court and the HQ's."""
+    land = Land(half=190, play=170, centre=(0, 140)).waves(1.0, 45, seed=10).hill(-60, 30, 24, 9).hill(70, 280, 26, 11)
     land.hill(70, 40, 30, 7).rim(12)
-    land.pad(0, 194, 56, 42, blend=8)
+    land.pad(0, 254, 56, 42, blend=8)
     pads(land, [(44, 82), (-54, 118), (62, 146), (-20, 58)], size=12)
+    pads(land, [(-120, 190), (124, 220), (-110, 60), (-136, 284), (136, 100)], size=24)
     L = Level(10, "Headquarters", land, "night", seed=1010)
     L.crew = ["TerroristGuard", "TerroristUrban", "TerroristLeader"]
     L.ground([0.3, 0.36, 0.22], low=MUD, low_below=-100)
@@ -577,37 +603,42 @@ def level10():
     L.weapon(2, 14, "Shotgun", yaw=100)
     L.wreck(-14, 12, yaw=20)
     L.crates(10, 10, yaw=-30)
-    with L.at(0, 150):
+    with L.at(0, 210):
         cx, cz, w, d = 0, 44, 48, 36
         L.compound(cx, cz, w, d, height=2.8, gates=[("s", 0, 5), ("n", 10, 3)], color="concrete")
         tops = {}
         for (tx, tz) in [(-w / 2 + 2.5, cz - d / 2 + 2.5), (w / 2 - 2.5, cz - d / 2 + 2.5), (-w / 2 + 2.5, cz + d / 2 - 2.5),
                          (w / 2 - 2.5, cz + d / 2 - 2.5)]:
             tops[(tx, tz)] = L.tower(tx, tz, height=5.5)
-        hq = L.building(0, 52, 14, 10, height=3.6, color="concrete_dark", doors=[("s", -3), ("e", 2)],
+        L.building(0, 52, 14, 10, height=3.6, color="concrete_dark", doors=[("s", -3), ("e", 2)],
                         windows=[("s", 2), ("s", 5), ("w", 0), ("n", -3), ("n", 3)], stairs=("w", 0))
         L.building(-14, 38, 8, 12, height=3.0, color="concrete", doors=[("e", -3), ("e", 3)], windows=[("w", 0)])
         L.building(15, 38, 8, 10, height=3.0, color="concrete", doors=[("w", 0)], windows=[("e", -2), ("e", 2)])
         # A rack of rifles inside the gate.
         L.rack(-4, 32, "M4Rifle", yaw=0)
-        L.sandbags(-5, 24, yaw=0, length=3.5, curve=-0.5)
-        L.sandbags(5, 24, yaw=0, length=3.5, curve=-0.5)
+        # Sandbags to either side of the gate, not across it: its guards stand in the open.
+        L.sandbags(-8, 24, yaw=0, length=3.5, curve=-0.5)
+        L.sandbags(8, 24, yaw=0, length=3.5, curve=-0.5)
         L.sandbags(0, 34, yaw=0, length=4, curve=0.5)
         L.container(-15, 57, yaw=0)
         L.container(16, 57, yaw=10, color="olive")
-        L.wreck(7, 44, yaw=60, kind="truck")
+        L.wreck(7, 39, yaw=60, kind="truck")
+        # The inner wall: the HQ's court behind the front one, through a gate to one side, so that
+        # the men of the one do not shoot into the other.
+        L.wall("Compound", -w / 2, 46, 90, w, 3.4, L.y(0, 46) - 0.6, 0.4, PALETTE["concrete"], openings=[(14, 3.2, 0.0, 4.0)])
         L.crates(-6, 42, yaw=15)
         L.barrels(-19, 50, 3)
         L.crates(18, 48, yaw=-20)
         L.barrier(0, 20, length=6)
         towers = list(tops.items())
-        for i, ((tx, tz), top) in enumerate(towers):
+        # One tower is manned, at the front by the gate; the others stand empty.
+        for i, ((tx, tz), top) in enumerate(towers[:1]):
             L.terrorist(tx, tz, yaw=180, y=top, route=[(tx, tz)], variant=i)
         L.terrorist(-3, 29, yaw=180, route=[(-3, 29), (3, 30)], detector=12, variant=0)
         L.terrorist(3, 29, yaw=180, alert="FOLLOWER", route=[(3, 29)], detector=12, variant=1)
-        L.terrorist(0, 52, yaw=180, y=hq, route=[(0, 52), (4, 54)], variant=2)
+        L.terrorist(-4, 60, yaw=180, route=[(-4, 60), (4, 60)], variant=2)
         L.terrorist(-20, 30, yaw=0, start="WALKER", route=[(-20, 30), (-20, 60), (20, 61), (20, 31)], variant=3)
-        L.terrorist(8, 38, yaw=200, start="WALKER", alert="FOLLOWER", route=[(8, 38), (-8, 46), (10, 48)], random=True,
+        L.terrorist(8, 38, yaw=200, start="WALKER", alert="FOLLOWER", route=[(8, 38), (-8, 42), (10, 50)], random=True,
                     variant=0)
         L.terrorist(-11, 59, yaw=180, alerted=True, alert="FOLLOWER", route=[(-11, 59)], variant=1)
         L.terrorist(10, 59, yaw=180, route=[(10, 59), (4, 59)], variant=2)
@@ -618,12 +649,18 @@ def level10():
     L.outpost(62, 146, 3, hold=2, variant=0)
     L.patrol([(-30, 90), (30, 110), (-40, 150)], variant=3)
     L.patrol([(40, 120), (-20, 130), (50, 170)], variant=1, random=True)
+    # Walled posts out in the fields, their gates away from the road.
+    walled_post(L, -120, 190, 3, "w", hold=1, follow=1, variant=0)
+    walled_post(L, 124, 220, 3, "e", hold=2, variant=1)
+    walled_post(L, -110, 60, 3, "w", hold=1, follow=1, variant=2)
+    walled_post(L, -136, 284, 3, "w", hold=1, follow=1, variant=1)
+    walled_post(L, 136, 100, 3, "e", hold=1, follow=1, variant=0)
     L.scatter("pine", 34, (-110, -50, 110, 160), avoid=[(0, 0, 9), (0, 16, 8), (-20, 58, 9), (44, 82, 10),
                                                        (-54, 118, 10), (62, 146, 9)], size=1.0)
-    L.scatter("pine", 16, (-110, 160, 110, 225), avoid=[(0, 196, 32)], size=1.0)
+    L.scatter("pine", 24, (-110, 160, 110, 290), avoid=[(0, 254, 32), (-120, 190, 18), (124, 220, 18)], size=1.0)
     L.scatter("rock", 14, (-110, -50, 110, 160), avoid=[(0, 0, 9), (44, 82, 8), (-54, 118, 9), (62, 146, 8)])
-    return L, brief("Storm the headquarters at night: 18 terrorists hold its approaches, the compound, its towers and its roof.",
-                    600, 18)
+    return L, brief("Storm the headquarters at night: 32 terrorists hold its approaches, the posts in the fields, the "
+                    "compound, its tower and the HQ's court.", 600, 32)
 
 
 ALL = [level01, level02, level03, level04, level05, level06, level07, level08, level09, level10]
