@@ -1,5 +1,7 @@
 #pragma once
 // Template members of Object and Component; included at the end of object.h.
+#include <type_traits>
+
 #include "platform/engine/type_info.h"
 
 namespace cd {
@@ -12,18 +14,34 @@ T& Object::addComponent(Args&&... args) {
   return ref;
 }
 
+namespace detail {
+// A component as a T, or null. A final type has no subtypes, so its components are exactly those
+// made as it, which the type each component carries tells without a dynamic_cast: the UI's walks
+// ask for a widget's rectangle, groups and canvas many times a press.
+template <class T>
+T* componentAs(Component* c, const TypeInfo* type) {
+  if constexpr (std::is_final_v<T>) {
+    return &c->type() == type ? static_cast<T*>(c) : nullptr;
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
+}  // namespace detail
+
 template <class T>
 T* Object::getComponent() const {
+  const TypeInfo* type = typeSlot<T>;
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+    if (auto* t = detail::componentAs<T>(c.get(), type); t && !c->destroyed_) return t;
   return nullptr;
 }
 
 template <class T>
 std::vector<T*> Object::getComponents() const {
+  const TypeInfo* type = typeSlot<T>;
   std::vector<T*> out;
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+    if (auto* t = detail::componentAs<T>(c.get(), type); t && !c->destroyed_) out.push_back(t);
   return out;
 }
 

@@ -34,7 +34,7 @@ namespace cd {
 enum class PrimitiveType { Box, Sphere, Capsule, Cylinder, Plane };
 CD_ENUM(PrimitiveType, Box, Sphere, Capsule, Cylinder, Plane)
 
-class Camera : public Component {
+class Camera final : public Component {
  public:
   float fieldOfView = 60;
   float nearClipPlane = 0.3f;

@@ -11,7 +11,7 @@
 
 namespace cd {
 
-class TouchJoystick : public Component, public PointerHandler {
+class TouchJoystick final : public Component, public PointerHandler {
  public:
   float horizontalValue = 0;  // -1 (left) .. 1 (right)
   float verticalValue = 0;    // -1 (down) .. 1 (up)

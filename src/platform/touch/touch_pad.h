@@ -14,7 +14,7 @@
 
 namespace cd {
 
-class TouchPad : public Component, public PointerHandler {
+class TouchPad final : public Component, public PointerHandler {
  public:
   float unitsPerPixel = 0.5f;       // a finger's travel
   float mouseUnitsPerPixel = 0.8f;  // the mouse's travel (drive)

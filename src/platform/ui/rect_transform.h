@@ -47,7 +47,7 @@ struct UiRect {
   friend bool operator==(const UiRect&, const UiRect&) = default;
 };
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
  public:
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};
@@ -61,7 +61,7 @@ class RectTransform : public Component {
   static void reflect(TypeBuilder<RectTransform>& t);
 };
 
-class Canvas : public Component {
+class Canvas final : public Component {
  public:
   // Canvases sorted at or above this order are overlays (advertisements and the like): they draw
   // over the immediate-mode GUI and take the pointer before it.

@@ -80,7 +80,7 @@ class Graphic : public Component {
   bool raycastTarget = true;
 };
 
-class Text : public Graphic {
+class Text final : public Graphic {
  public:
   Text() {
     color = {0.196f, 0.196f, 0.196f, 1};
@@ -92,7 +92,7 @@ class Text : public Graphic {
   static void reflect(TypeBuilder<Text>& t);
 };
 
-class Image : public Graphic {
+class Image final : public Graphic {
  public:
   Asset<Sprite> sprite;
   Asset<Sprite> overrideSprite;
@@ -111,7 +111,7 @@ class Image : public Graphic {
   float fillAmount_ = 1;
 };
 
-class Button : public Component, public PointerHandler {
+class Button final : public Component, public PointerHandler {
  public:
   bool interactable = true;
   Event onClick;
@@ -157,7 +157,7 @@ class Slider : public Component, public PointerHandler {
   void updateFill();
 };
 
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
  public:
   float alpha = 1;
   bool interactable = true;
