@@ -4,6 +4,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
+#include "platform/engine/transform_follower.h"
 #include "platform/engine/type_info.h"
 
 namespace cd {
@@ -60,6 +61,19 @@ Vec3 Transform::inverseTransformPoint(Vec3 world) const {
 
 void Transform::lookAt(Vec3 worldTarget) { setRotation(Quat::lookRotation(worldTarget - position())); }
 
+void Transform::setFollower(TransformFollower* follower, uint32_t tag) {
+  follower_ = follower;
+  followerTag_ = tag;
+  // Marks left from earlier in this period would cut short the walk that should reach it.
+  startMovePeriod();
+}
+
+void Transform::markMoved() {
+  movedIn_ = movePeriod_;
+  if (follower_) follower_->followedObjectMoved(owner_, followerTag_);
+  for (const auto& child : owner_.children()) child->transform.moved();
+}
+
 // ---- Object ------------------------------------------------------------------------------
 
 Object::Object(std::string n) : name(std::move(n)) { handle_ = HandleTable::acquire(this); }
@@ -94,6 +108,8 @@ Object& Object::adoptChild(std::unique_ptr<Object> child) {
   child->parent_ = this;
   child->setSceneRecursive(scene_);
   children_.push_back(std::move(child));
+  // Under a new parent it is somewhere else in the world.
+  children_.back()->transform.moved();
   return *children_.back();
 }
 
@@ -120,6 +136,7 @@ void Object::setParent(Object* newParent, bool keepWorldPose) {
     newParent->adoptChild(std::move(self));
   } else if (scene) {
     scene->addRoot(std::move(self));
+    transform.moved();
   }
   if (keepWorldPose) {
     transform.setPosition(pos);

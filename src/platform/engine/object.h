@@ -14,6 +14,7 @@ class Engine;
 class Scene;
 class TypeInfo;
 class Sequence;
+class TransformFollower;
 struct Collision;
 
 class Transform {
@@ -60,14 +61,40 @@ class Transform {
   // Counts every change, so that physics and navigation can tell a moved object from a still one.
   uint64_t version() const { return version_; }
 
+  // The one subsystem told when this object moves in the world (null: nobody), with a tag of its
+  // own choosing. Setting it starts a new move period, so that the follower hears of the very
+  // next move.
+  void setFollower(TransformFollower* follower, uint32_t tag = 0);
+  TransformFollower* follower() const { return follower_; }
+  // A follower starts a new period when it has taken in the moves it was told of; from then on
+  // the first write to a transform tells the followers of it and of everything under it again.
+  static void startMovePeriod() { ++movePeriod_; }
+
  private:
-  void changed() { ++version_; }
+  friend class Object;
+  void changed() {
+    ++version_;
+    moved();
+  }
+  void moved() {
+    if (movedIn_ != movePeriod_) markMoved();
+  }
+  // Marks this transform and its descendants as moved in this period and tells their followers.
+  // A descendant marked already is skipped with everything under it: whatever marked it marked
+  // them too, so an animated figure costs one walk of its tree per period, not one per joint.
+  void markMoved();
 
   Object& owner_;
   Vec3 localPosition_{};
   Quat localRotation_{};
   Vec3 localScale_ = Vec3::one();
   uint64_t version_ = 0;
+  TransformFollower* follower_ = nullptr;
+  uint32_t followerTag_ = 0;
+  uint64_t movedIn_ = 0;
+  // One clock for every engine in the process: a period started by anyone only makes the next
+  // write walk its subtree again, it never keeps a follower from hearing of a move.
+  static inline uint64_t movePeriod_ = 1;
 };
 
 // A component: a piece of behaviour or data on a scene object. Game components override the

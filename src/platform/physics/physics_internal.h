@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine/handle.h"
+#include "platform/engine/transform_follower.h"
 #include "platform/physics/bullet_convert.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/contacts.h"
@@ -70,6 +71,11 @@ struct ObjectEntry {
   // The body settings it was built with; changing any of them rebuilds the body.
   float mass = 0;
   bool kinematic = false, gravity = true, frozen = false;
+  // Its place in the pull order, whether its transform was written since the last pull, and its
+  // slot in the world's table (the tag its transform reports moves with).
+  size_t rank = 0;
+  bool moved = false;
+  uint32_t slot = 0;
 };
 
 // Something a ray may hit, and how far along the ray its bounding box begins (0..1).
@@ -79,7 +85,7 @@ struct RayCandidate {
   bool ask = false;  // left to Bullet's own test
 };
 
-struct PhysicsWorld::Impl {
+struct PhysicsWorld::Impl : TransformFollower {
   explicit Impl(Engine& e);
   ~Impl();
 
@@ -98,6 +104,23 @@ struct PhysicsWorld::Impl {
   ContactTracker contacts;
   std::vector<RayCandidate> rayCandidates;  // kept between casts, to spare an allocation each
 
+  // The pull visits the entries that moved, and every body, in the order of `entries` itself:
+  // Bullet files the pairs it finds in the order things are re-boxed, and the contacts come out
+  // in that order, so keeping it keeps every step as it was when the pull visited them all.
+  // Rebuilt from `entries` whenever an entry comes or goes.
+  std::vector<ObjectEntry*> pullOrder;
+  std::vector<ObjectEntry*> bodies;  // the entries with a body, in pull order
+  std::vector<uint64_t> movedBits;   // by rank: moved since the last pull
+  std::vector<uint64_t> bodyBits;    // by rank: has a body
+  bool pullOrderStale = true;
+  std::vector<ObjectEntry*> slots;  // by slot; null when free
+  std::vector<uint32_t> freeSlots;
+
+  void followedObjectMoved(Object& object, uint32_t slot) override;
+  void updatePullOrder();
+  void takeSlot(ObjectEntry& entry);
+  void releaseSlot(ObjectEntry& entry);
+
   void flushDirty();
   void rebuild(Handle objectHandle);
   void removeEntry(ObjectEntry& entry);
@@ -106,6 +129,7 @@ struct PhysicsWorld::Impl {
   // Static and kinematic things follow their transforms; dynamic bodies moved by hand teleport.
   // With dt > 0 this is the start of a step: game code's velocities, forces and drag go in too.
   void pullTransforms(float dt);
+  void pullEntry(ObjectEntry* e, float dt, std::vector<Handle>& rebuilt);
   void pushPoses();
   void placePart(Part& part, const btTransform& objectPose);
 };

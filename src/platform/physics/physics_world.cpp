@@ -1,5 +1,7 @@
 #include "platform/physics/physics_world.h"
 
+#include <bit>
+
 #include "platform/engine/engine.h"
 #include "platform/physics/physics_internal.h"
 #include "platform/physics/rigidbody.h"
@@ -64,6 +66,10 @@ void PhysicsWorld::Impl::flushDirty() {
 }
 
 void PhysicsWorld::Impl::removeEntry(ObjectEntry& entry) {
+  if (Object* o = resolveAs<Object>(entry.object); o && o->transform.follower() == this)
+    o->transform.setFollower(nullptr);
+  releaseSlot(entry);
+  pullOrderStale = true;
   for (auto& part : entry.parts) {
     for (Handle c : part->colliders) {
       for (const PairKey& k : ignored) {
@@ -226,7 +232,10 @@ void PhysicsWorld::Impl::rebuild(Handle objectHandle) {
       addPart(*entry, std::move(part), group, kGroupBody | kGroupQuery);
     }
   }
+  takeSlot(*entry);
+  o->transform.setFollower(this, entry->slot);
   entries.emplace(key, std::move(entry));
+  pullOrderStale = true;
 }
 
 void PhysicsWorld::Impl::placePart(Part& part, const btTransform& objectPose) {
@@ -244,55 +253,110 @@ void PhysicsWorld::Impl::placePart(Part& part, const btTransform& objectPose) {
   }
 }
 
-void PhysicsWorld::Impl::pullTransforms(float dt) {
-  std::vector<Handle> rebuilt;
+void PhysicsWorld::Impl::takeSlot(ObjectEntry& entry) {
+  if (freeSlots.empty()) {
+    entry.slot = uint32_t(slots.size());
+    slots.push_back(&entry);
+  } else {
+    entry.slot = freeSlots.back();
+    freeSlots.pop_back();
+    slots[entry.slot] = &entry;
+  }
+}
+
+void PhysicsWorld::Impl::releaseSlot(ObjectEntry& entry) {
+  slots[entry.slot] = nullptr;
+  freeSlots.push_back(entry.slot);
+}
+
+void PhysicsWorld::Impl::followedObjectMoved(Object&, uint32_t slot) {
+  ObjectEntry& e = *slots[slot];
+  e.moved = true;
+  if (!pullOrderStale) movedBits[e.rank / 64] |= uint64_t(1) << (e.rank % 64);
+}
+
+void PhysicsWorld::Impl::updatePullOrder() {
+  if (!pullOrderStale) return;
+  pullOrderStale = false;
+  pullOrder.clear();
+  bodies.clear();
+  size_t words = (entries.size() + 63) / 64;
+  movedBits.assign(words, 0);
+  bodyBits.assign(words, 0);
   for (auto& [key, e] : entries) {
-    Object* o = resolveAs<Object>(e->object);
-    if (!o) continue;  // its on-disable has asked for a rebuild already
-    auto* rb = e->body ? resolveAs<Rigidbody>(e->rigidbody) : nullptr;
-    if (rb && (rb->mass != e->mass || rb->isKinematic != e->kinematic || rb->useGravity != e->gravity ||
-               rb->freezeRotation != e->frozen)) {
-      rebuilt.push_back(e->object);
-      continue;
+    e->rank = pullOrder.size();
+    pullOrder.push_back(e.get());
+    uint64_t bit = uint64_t(1) << (e->rank % 64);
+    if (e->moved) movedBits[e->rank / 64] |= bit;
+    if (e->body) {
+      bodyBits[e->rank / 64] |= bit;
+      bodies.push_back(e.get());
     }
-    const Transform& t = o->transform;
-    if (poseStamp(*o) != e->stamp || t.localPosition() != e->localPosition || t.localRotation() != e->localRotation) {
-      WorldPose now = worldPose(*o);
-      if (now.scale != e->scale) {
-        rebuilt.push_back(e->object);
-        continue;
-      }
-      btTransform pose = now.bullet();
-      for (auto& part : e->parts) placePart(*part, pose);
-      e->stamp = now.stamp;
-      e->localPosition = t.localPosition();
-      e->localRotation = t.localRotation();
-    }
-    if (dt <= 0 || !rb || !e->body->dynamic) continue;
-    auto* body = static_cast<btRigidBody*>(e->body->object.get());
-    if (rb->velocity != rb->writtenVelocity_) {
-      body->setLinearVelocity(toBt(rb->velocity));
-      body->activate(true);
-    }
-    if (rb->angularVelocity != rb->writtenAngularVelocity_) {
-      body->setAngularVelocity(toBt(rb->angularVelocity));
-      body->activate(true);
-    }
-    if (rb->pendingForce_ != Vec3{}) {
-      body->applyCentralForce(toBt(rb->pendingForce_));
-      body->activate(true);
-      rb->pendingForce_ = {};
-    }
-    if (rb->drag > 0) body->setLinearVelocity(body->getLinearVelocity() / btScalar(1 + rb->drag * dt));
-    if (rb->angularDrag > 0) body->setAngularVelocity(body->getAngularVelocity() / btScalar(1 + rb->angularDrag * dt));
-    e->body->velocityBeforeStep = fromBt(body->getLinearVelocity());
+  }
+}
+
+void PhysicsWorld::Impl::pullTransforms(float dt) {
+  updatePullOrder();
+  // What is written from here on is news for the next pull.
+  Transform::startMovePeriod();
+  std::vector<Handle> rebuilt;
+  for (size_t word = 0; word < movedBits.size(); ++word) {
+    uint64_t due = movedBits[word] | bodyBits[word];
+    movedBits[word] = 0;
+    for (; due; due &= due - 1) pullEntry(pullOrder[word * 64 + size_t(std::countr_zero(due))], dt, rebuilt);
   }
   for (Handle h : rebuilt) rebuild(h);
 }
 
+void PhysicsWorld::Impl::pullEntry(ObjectEntry* e, float dt, std::vector<Handle>& rebuilt) {
+  e->moved = false;
+  Object* o = resolveAs<Object>(e->object);
+  if (!o) return;  // its on-disable has asked for a rebuild already
+  auto* rb = e->body ? resolveAs<Rigidbody>(e->rigidbody) : nullptr;
+  if (rb && (rb->mass != e->mass || rb->isKinematic != e->kinematic || rb->useGravity != e->gravity ||
+             rb->freezeRotation != e->frozen)) {
+    rebuilt.push_back(e->object);
+    return;
+  }
+  // Without a body it is here because its transform or a parent's was written since the last
+  // pull. A body comes every step, and may have been written by nobody but pushPoses.
+  const Transform& t = o->transform;
+  if (!e->body || poseStamp(*o) != e->stamp || t.localPosition() != e->localPosition ||
+      t.localRotation() != e->localRotation) {
+    WorldPose now = worldPose(*o);
+    if (now.scale != e->scale) {
+      rebuilt.push_back(e->object);
+      return;
+    }
+    btTransform pose = now.bullet();
+    for (auto& part : e->parts) placePart(*part, pose);
+    e->stamp = now.stamp;
+    e->localPosition = t.localPosition();
+    e->localRotation = t.localRotation();
+  }
+  if (dt <= 0 || !rb || !e->body->dynamic) return;
+  auto* body = static_cast<btRigidBody*>(e->body->object.get());
+  if (rb->velocity != rb->writtenVelocity_) {
+    body->setLinearVelocity(toBt(rb->velocity));
+    body->activate(true);
+  }
+  if (rb->angularVelocity != rb->writtenAngularVelocity_) {
+    body->setAngularVelocity(toBt(rb->angularVelocity));
+    body->activate(true);
+  }
+  if (rb->pendingForce_ != Vec3{}) {
+    body->applyCentralForce(toBt(rb->pendingForce_));
+    body->activate(true);
+    rb->pendingForce_ = {};
+  }
+  if (rb->drag > 0) body->setLinearVelocity(body->getLinearVelocity() / btScalar(1 + rb->drag * dt));
+  if (rb->angularDrag > 0) body->setAngularVelocity(body->getAngularVelocity() / btScalar(1 + rb->angularDrag * dt));
+  e->body->velocityBeforeStep = fromBt(body->getLinearVelocity());
+}
+
 void PhysicsWorld::Impl::pushPoses() {
-  for (auto& [key, e] : entries) {
-    if (!e->body) continue;
+  updatePullOrder();
+  for (ObjectEntry* e : bodies) {
     auto* body = static_cast<btRigidBody*>(e->body->object.get());
     auto* rb = resolveAs<Rigidbody>(e->rigidbody);
     Object* o = resolveAs<Object>(e->object);

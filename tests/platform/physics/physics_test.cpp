@@ -81,36 +81,64 @@ TEST_F(Physics, StaticCollidersFollowTheirTransformAndLeaveWhenDisabled) {
   EXPECT_TRUE(world().raycast({0, 1, 0}, {0, 0, 1}, 30));
 }
 
-// Whatever writes a transform, the colliders on it and under it are where it says by the next
-// step. Turning a parent used to leave its children's colliders behind.
+// Whatever writes a transform or rearranges the tree, the colliders on it and under it are where
+// it says by the next step. Turning a parent used to leave its children's colliders behind.
 TEST_F(Physics, CollidersFollowEveryTransformWriteOfTheirObjectOrItsParents) {
+  struct Rig {
+    PhysicsWorld& world;
+    Object& arm;
+    Object& blade;
+    Object& mount;  // a root of its own, 8 m to the side
+  };
   struct Case {
     const char* what;
-    void (*move)(Object& arm, Object& blade);
+    void (*move)(Rig&);
   };
   const Case cases[] = {
-      {"the arm turns a step", [](Object& arm, Object&) { arm.transform.rotate({0, 180, 0}); }},
-      {"the arm's angles are set", [](Object& arm, Object&) { arm.transform.setLocalEulerAngles({0, 90, 0}); }},
-      {"the arm's local rotation is set",
-       [](Object& arm, Object&) { arm.transform.setLocalRotation(Quat::euler(0, -90, 0)); }},
-      {"the arm moves", [](Object& arm, Object&) { arm.transform.setLocalPosition({8, 0, 0}); }},
-      {"the arm grows", [](Object& arm, Object&) { arm.transform.setLocalScale({2, 2, 2}); }},
-      {"the blade moves on the arm", [](Object&, Object& blade) { blade.transform.setLocalPosition({-4, 1, 0}); }},
+      {"the arm turns a step", [](Rig& r) { r.arm.transform.rotate({0, 180, 0}); }},
+      {"the arm's angles are set", [](Rig& r) { r.arm.transform.setLocalEulerAngles({0, 90, 0}); }},
+      {"the arm's local rotation is set", [](Rig& r) { r.arm.transform.setLocalRotation(Quat::euler(0, -90, 0)); }},
+      {"the arm moves", [](Rig& r) { r.arm.transform.setLocalPosition({8, 0, 0}); }},
+      {"the arm grows", [](Rig& r) { r.arm.transform.setLocalScale({2, 2, 2}); }},
+      {"the blade moves on the arm", [](Rig& r) { r.blade.transform.setLocalPosition({-4, 1, 0}); }},
+      {"the blade is put on the mount as it stands", [](Rig& r) { r.blade.setParent(&r.mount, false); }},
+      {"the arm is put on the mount, which then moves",
+       [](Rig& r) {
+         r.arm.setParent(&r.mount, false);
+         r.mount.transform.setLocalPosition({-8, 0, 0});
+       }},
+      {"the blade is taken off the arm as it stands", [](Rig& r) { r.blade.setParent(nullptr, false); }},
+      {"the arm moves while switched off",
+       [](Rig& r) {
+         r.arm.setActive(false);
+         r.arm.transform.setLocalPosition({8, 0, 0});
+         r.arm.setActive(true);
+       }},
+      // A query builds the switched collider anew between the two moves of the arm.
+      {"the blade's collider is rebuilt between two moves of the arm",
+       [](Rig& r) {
+         r.arm.transform.setLocalPosition({4, 0, 0});
+         auto& box = *r.blade.getComponent<BoxCollider>();
+         box.setEnabled(false);
+         box.setEnabled(true);
+         r.world.raycast({0, 20, 0}, {0, -1, 0});
+         r.arm.transform.setLocalPosition({8, 0, 0});
+       }},
   };
   auto hitFromAbove = [&](Vec3 at) {
     auto hit = world().raycast({at.x, 20, at.z}, {0, -1, 0}, 40);
     return hit && hit->object->name == "Blade";
   };
   for (const Case& c : cases) {
-    load(R"({"objects":[{"name":"Arm","children":[
-      {"name":"Blade","position":[0,1,5],"components":[{"type":"BoxCollider"}]}]}]})");
+    load(R"({"objects":[{"name":"Arm","position":[0,0,8],"children":[
+      {"name":"Blade","position":[0,1,5],"components":[{"type":"BoxCollider"}]}]},
+      {"name":"Mount","position":[8,0,0]}]})");
     run(0.02);
-    Object& arm = object("/Arm");
-    Object& blade = object("/Arm/Blade");
-    Vec3 before = blade.transform.position();
+    Rig rig{world(), object("/Arm"), object("/Arm/Blade"), object("/Mount")};
+    Vec3 before = rig.blade.transform.position();
     ASSERT_TRUE(hitFromAbove(before)) << c.what;
-    c.move(arm, blade);
-    Vec3 after = blade.transform.position();
+    c.move(rig);
+    Vec3 after = rig.blade.transform.position();
     ASSERT_GT(Vec3::distance(before, after), 2.0f) << c.what;
     run(0.02);
     EXPECT_TRUE(hitFromAbove(after)) << c.what;
