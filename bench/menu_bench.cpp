@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_game.h"
+#include "menus/ui_manager.h"
 #include "platform/engine/scene_manager.h"
 
 namespace {
@@ -30,5 +31,22 @@ void BM_MainMenuFrame(benchmark::State& state) {
   state.counters["live_components"] = static_cast<double>(engine->liveComponentCount());
 }
 BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMicrosecond);
+
+// The same with the weapon store open: its rows, tabs and balance are on screen and kept right
+// every frame.
+void BM_StoreFrame(benchmark::State& state) {
+  auto engine = menuEngine();
+  if (!engine) return state.SkipWithError("no engine");
+  std::string error;
+  if (!engine->scenes().loadNow(1, error)) return state.SkipWithError(error.c_str());
+  engine->runFrames(120, 1.0 / 60);
+  auto* menus = engine->findObjectOfType<UIManager>();
+  if (!menus) return state.SkipWithError("no menus");
+  menus->OpenMenu("Store");
+  engine->runFrames(120, 1.0 / 60);  // the store fades in
+  for (auto _ : state) engine->step(1.0 / 60);
+  state.counters["live_components"] = static_cast<double>(engine->liveComponentCount());
+}
+BENCHMARK(BM_StoreFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

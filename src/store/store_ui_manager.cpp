@@ -104,7 +104,7 @@ void StoreUIManager::OpenSubmenu(std::string Name) {
 }
 
 void StoreUIManager::onUpdate() {
-  UpdateCash();
+  showCashIfChanged();
   if (!canShowMenu) return;
   cd::CanvasGroup* cg = CurrentMenuCG.get();
   if (!cg) return;
@@ -118,7 +118,15 @@ void StoreUIManager::onUpdate() {
 }
 
 void StoreUIManager::UpdateCash() {
-  if (cd::Text* t = TotalPlayerCashTxt.get()) t->text = std::to_string(engine().store().getInt(setting::kTotalCash));
+  const auto& store = engine().store();
+  if (cd::Text* t = TotalPlayerCashTxt.get()) t->text = std::to_string(store.getInt(setting::kTotalCash));
+  cashShownAtRevision_ = store.revision();
+  cashShown_ = true;
+}
+
+// The balance is on screen all through the menus; it changes only with a set in the store.
+void StoreUIManager::showCashIfChanged() {
+  if (!cashShown_ || engine().store().revision() != cashShownAtRevision_) UpdateCash();
 }
 
 void StoreUIManager::UpdateCash(int value) {

@@ -2,6 +2,7 @@
 // The weapon store of the main menu: the cash balance, the weapons for sale, the buy and video
 // buttons of the weapons not yet owned, and free grants for watched videos. Cash and ownership
 // live only in the settings store.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -56,8 +57,12 @@ class StoreUIManager : public cd::Component {
   static void reflect(cd::TypeBuilder<StoreUIManager>& t);
 
  private:
+  void showCashIfChanged();
   void setUpListing();
   void hideOffers(size_t position);
   void grantFree(const char* key, const char* tag);
   void addCash(int value) { UpdateCash(value); }
+
+  bool cashShown_ = false;
+  uint64_t cashShownAtRevision_ = 0;
 };

@@ -239,10 +239,12 @@ float AudioSystem::gainOf(const Voice& v) const {
 
 void AudioSystem::onEndFrame(Engine&) {
   double t = now();
-  std::vector<Voice> gone;
-  std::vector<Voice> kept;
-  kept.reserve(voices_.size());
-  for (Voice& v : voices_) {
+  std::vector<Voice> gone;  // allocates only on a frame that cuts a sound
+  // The voices that go on are kept in place and in order: most frames keep them all, and such a
+  // frame allocates nothing.
+  size_t kept = 0;
+  for (size_t i = 0; i < voices_.size(); ++i) {
+    Voice& v = voices_[i];
     AudioSource* s = v.source.get();
     // A sound on an object that went away or was switched off goes with it.
     if (v.kind != SoundEvent::AtPoint && (!s || !s->isActiveAndEnabled())) {
@@ -261,9 +263,10 @@ void AudioSystem::onEndFrame(Engine&) {
       }
       v.elapsed = length > 0 ? std::fmod(v.elapsed, length) : 0;
     }
-    kept.push_back(v);
+    if (kept != i) voices_[kept] = std::move(v);
+    ++kept;
   }
-  voices_ = std::move(kept);
+  voices_.erase(voices_.begin() + static_cast<std::ptrdiff_t>(kept), voices_.end());
   cut(gone);
   if (backend_)
     for (const Voice& v : voices_) backend_->setGain(v.id, gainOf(v));

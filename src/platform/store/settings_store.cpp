@@ -455,6 +455,7 @@ bool SettingsStore::put(std::string_view operation, std::string_view key, NewVal
   }
   if (rc == SQLITE_OK) rc = sqlite3_step(upsert);
   const bool done = rc == SQLITE_DONE;
+  if (done) ++revision_;
   if (!done) {
     saveError_ = failureText(db_, file_, operation, key);
     Log::error("settings store: " + saveError_);

@@ -6,6 +6,7 @@
 // One store is used from one thread (the game loop); it is not safe to share between threads.
 // An open file store holds its file exclusively: another store, process or sqlite3 shell that
 // opens the same file meanwhile finds it locked.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -57,6 +58,11 @@ class SettingsStore {
   bool canSave() const { return saveError_.empty(); }
   const std::string& saveError() const { return saveError_; }
 
+  // Goes up by one with every set that reaches the store (the file is ours alone while open, so
+  // nothing else changes it). What shows settings every frame reads them again only when this
+  // has moved, instead of asking SQLite each frame.
+  uint64_t revision() const { return revision_; }
+
   bool hasKey(std::string_view key) const;
   std::vector<std::string> keys() const;  // sorted byte-wise
   const std::filesystem::path& file() const { return file_; }  // empty when in memory
@@ -71,6 +77,7 @@ class SettingsStore {
   std::filesystem::path file_;
   std::unique_ptr<SettingsStatements> statements_;  // prepared once, kept while the store lives
   std::string saveError_;
+  uint64_t revision_ = 0;
 };
 
 }  // namespace cd

@@ -181,6 +181,31 @@ TEST(SettingsStore, ASetReplacesTheValueAndItsType) {
   EXPECT_THAT(store->keys(), ElementsAre("volume"));
 }
 
+// Screens that show settings every frame read them again only when the revision has moved, so
+// every set must move it, a set of the same value too, and a read never.
+TEST(SettingsStore, EverySetMovesTheRevisionAndNoReadDoes) {
+  auto store = SettingsStore::openInMemory();
+  uint64_t last = store->revision();
+  auto moved = [&] {
+    const bool m = store->revision() != last;
+    last = store->revision();
+    return m;
+  };
+  store->setInt("AK47", 1);
+  EXPECT_TRUE(moved());
+  store->setInt("AK47", 1);
+  EXPECT_TRUE(moved()) << "a set of the value already there";
+  store->setFloat("SensAim", 0.5f);
+  EXPECT_TRUE(moved());
+  store->setString("callsign", "Ranger");
+  EXPECT_TRUE(moved());
+  (void)store->getInt("AK47");
+  (void)store->get("callsign");
+  (void)store->hasKey("SensAim");
+  (void)store->keys();
+  EXPECT_FALSE(moved());
+}
+
 TEST(SettingsStore, KeysAreListedInByteOrder) {
   auto store = SettingsStore::openInMemory();
   for (const char* key : {"b", "a2", "B", "a", ""}) store->setInt(key, 1);
@@ -511,7 +536,9 @@ TEST(SettingsStoreDeathTest, FailedSetIsLoggedWithItsKeyAndDoesNotThrow) {
   if (store->file() != file) fail("the read-only store was not opened from its file");
   if (store->getInt("TotalCash") != 1200 || store->getString("callsign") != "Ranger") fail("progress was not read");
   if (store->canSave() || store->saveError().find("read-only") == std::string::npos) fail("the store claims it can save");
+  const uint64_t revision = store->revision();
   if (store->setInt("TotalCash", 5)) fail("a set on a read-only file was answered as saved");
+  if (store->revision() != revision) fail("a failed set moved the store's revision");
   if (store->getInt("TotalCash") != 1200) fail("the failed set changed the value");
   if (warnings.size() != 1 || warnings[0].find(file.string()) == std::string::npos) fail("no single warning names the file");
   std::_Exit(0);
