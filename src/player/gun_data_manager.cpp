@@ -83,16 +83,20 @@ void GunDataManager::setWwaponobj() {
 void GunDataManager::onUpdate() {
   cd::WeaponInventory* inventory = Weapons.get();
   if (!inventory) return;
+  // A weapon just brought up shows its own counts at once, even where its clip holds as many as
+  // the last one's: an emptied pistol's "0/0" must not stay up over a fresh MP5 that is loading
+  // from its full reserve, or the player takes the MP5 for empty.
+  bool broughtUp = inventory->currentWeapon != CurrentGunIndex;
   if (cd::FpsWeapon* current = inventory->currentWeaponState()) {
     if (current->reserve != totalBullets) totalBullets = current->reserve;
-    // The label follows the clip: a reserve topped up by a pickup shows with the next shot.
-    if (current->clip != clipBullet) {
+    // Otherwise the label follows the clip: a reserve topped up by a pickup shows with the next shot.
+    if (current->clip != clipBullet || broughtUp) {
       clipBullet = current->clip;
       if (cd::Text* label = GunBullets.get())
         label->text = std::to_string(clipBullet) + "/" + std::to_string(totalBullets);
     }
   }
-  if (inventory->currentWeapon != CurrentGunIndex) {
+  if (broughtUp) {
     CurrentGunIndex = inventory->currentWeapon;
     cd::Image* icon = GunImage.get();
     if (icon && CurrentGunIndex >= 0 && CurrentGunIndex < static_cast<int>(GunIcons.size()))

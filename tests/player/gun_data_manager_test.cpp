@@ -110,6 +110,21 @@ TEST_F(GunDataManagerTest, TheAmmunitionLabelFollowsTheClip) {
   frame();
   EXPECT_EQ(label(), "12/49");
 
+  // A weapon brought up shows its own counts, even with as many in its clip as the last one had:
+  // an emptied pistol's 0/0 does not stay up over an MP5 handed over with an empty clip.
+  weapon(1).clip = 0;
+  weapon(1).reserve = 0;
+  weapon(4).owned = true;
+  weapon(4).clip = 0;
+  weapon(4).reserve = 150;
+  frame();
+  EXPECT_EQ(label(), "0/0");
+  inventory().selectWeapon(4);
+  frame();
+  EXPECT_EQ(label(), "0/150");
+  inventory().selectWeapon(1);
+  frame();
+
   // The first frame shows the icon of the weapon in hand.
   ASSERT_TRUE(get<cd::Image>("/Gun").overrideSprite);
   EXPECT_EQ(get<cd::Image>("/Gun").overrideSprite->name, "icon1");
