@@ -162,13 +162,29 @@ void UiSystem::onInput(Engine&) {
   // Handlers may queue more input (the driver's scripted taps); that waits for the next frame.
   std::vector<Queued> queue;
   queue.swap(queue_);
+  // A pointer that came down and went up between two frames (a quick click, a light tap) is held
+  // for this frame and let go on the next: hold controls such as FIRE only look at the frame's
+  // state, and would never see a press that began and ended before it. What that pointer does
+  // after its release waits with it, so its events keep their order.
+  std::vector<int> downThisFrame;
+  std::vector<Queued> later;
+  auto listed = [](const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
   for (const Queued& q : queue) {
+    bool waits = std::any_of(later.begin(), later.end(), [&](const Queued& l) { return l.id == q.id; });
+    if (waits || (q.op == Op::Up && listed(downThisFrame, q.id))) {
+      later.push_back(q);
+      continue;
+    }
     switch (q.op) {
-      case Op::Down: down(q.id, q.position); break;
+      case Op::Down:
+        downThisFrame.push_back(q.id);
+        down(q.id, q.position);
+        break;
       case Op::Move: move(q.id, q.position); break;
       case Op::Up: up(q.id, q.position); break;
     }
   }
+  queue_.insert(queue_.begin(), later.begin(), later.end());
 }
 
 void UiSystem::down(int id, Vec2 p) {

@@ -64,6 +64,8 @@ TEST_F(UiFixture, AClickNeedsDownAndUpOnTheSameButton) {
   ui().pointerMove(0, cover.x, cover.y);
   ui().pointerMove(0, back.x + 5, back.y);
   ui().pointerUp(0, back.x + 5, back.y);
+  frame();  // a press made and lifted within one frame is let go on the next
+  EXPECT_TRUE(journal().empty());
   frame();
   EXPECT_EQ(journal(), Strings{"back"});
 }

@@ -143,6 +143,9 @@ TEST_F(UiFixture, CustomHandlersOnAnAncestorTakeThePointer) {
   ui().pointerMove(4, 610, 355);  // no movement, no drag
   ui().pointerUp(4, 900, 900);
   frame();
+  // Down and up within one frame: the press holds for this frame, the release comes with the next.
+  EXPECT_EQ(journal(), (Strings{"down 4", "drag 10,-5 from 600"}));
+  frame();
   EXPECT_EQ(journal(), (Strings{"down 4", "drag 10,-5 from 600", "up"}));
   at("/Canvas/Pad").getComponent<DragProbe>()->setEnabled(false);
   tap({600, 360});
