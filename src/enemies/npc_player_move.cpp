@@ -4,6 +4,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/type_builder.h"
 #include "platform/indicator/off_screen_indicator.h"
+#include "progress/game_manager.h"
 
 namespace {
 cd::Animator* animatorOf(const cd::Ref<cd::Object>& o) { return o ? o->getComponent<cd::Animator>() : nullptr; }
@@ -13,6 +14,10 @@ constexpr float kMoved = 0.3f;
 constexpr int kWayOutIndicator = 2;
 
 cd::OffScreenIndicator* arrows(cd::Engine& engine) { return engine.findObjectOfType<cd::OffScreenIndicator>(); }
+
+// Once the helicopter's view takes the screen the player can fight no more, so it may only come
+// when the level has no kills left to make. Without a referee there is no count to wait for.
+bool killsStillNeeded() { return GameManager::instance && GameManager::instance->totalTarget > 0; }
 }  // namespace
 
 void NPCPlayerMove::onStart() {
@@ -27,6 +32,12 @@ void NPCPlayerMove::onStart() {
 }
 
 void NPCPlayerMove::onUpdate() {
+  if (waiting_) {
+    if (killsStillNeeded()) return;
+    waiting_ = false;
+    if (agent) agent->resume();
+    handOver();
+  }
   cd::NavMeshAgent* a = agent.get();
   cd::Object* goal = target.get();
   if (!a || !goal) return;
@@ -39,8 +50,18 @@ void NPCPlayerMove::onUpdate() {
 }
 
 void NPCPlayerMove::onTriggerEnter(cd::Object& other) {
-  if (other.tag != "stopeAgent") return;
+  if (other.tag != "stopeAgent" || waiting_) return;
   if (cd::Animator* runner = animatorOf(player1)) runner->setBool("run", false);
+  if (killsStillNeeded()) {
+    // Early: he stays by the door, out of the fight, instead of running on after the player.
+    waiting_ = true;
+    if (agent) agent->stop();
+    return;
+  }
+  handOver();
+}
+
+void NPCPlayerMove::handOver() {
   if (cd::Object* door = engine().findWithTag("doorOpen"))
     if (auto* swing = door->getComponent<cd::Animator>()) swing->setEnabled(true);
   startSequence(faidImageDelay());

@@ -1,7 +1,8 @@
 #pragma once
 // The character the player escorts. It runs after its target along the navmesh; when it reaches
 // the stop zone, the door opens, the screen fades, and the scene hands over to the helicopter
-// taking it away.
+// taking it away. The flight out ends the level's story, so a character who gets there while the
+// level's kills are still to be made waits by the door until they are.
 #include "platform/engine/object.h"
 #include "platform/engine/sequence.h"
 #include "platform/engine/type_info.h"
@@ -22,10 +23,15 @@ class NPCPlayerMove : public cd::Component {
   void onUpdate() override;
   void onTriggerEnter(cd::Object& other) override;
   cd::Sequence faidImageDelay();
+  // True while the character stands at the stop zone waiting for the fighting to end.
+  bool waitingToBoard() const { return waiting_; }
 
   static void reflect(cd::TypeBuilder<NPCPlayerMove>& t);
 
  private:
   cd::Vec3 sentTo_{};
   bool sent_ = false;
+  bool waiting_ = false;
+
+  void handOver();
 };

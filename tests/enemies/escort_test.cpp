@@ -11,7 +11,8 @@ namespace {
 struct Escort : EnemyScene {
   cd::Animator& animatorAt(const std::string& path) { return *at(path).getComponent<cd::Animator>(); }
 
-  void setUpRun() {
+  // The referee's kills still to make when the run starts: none, unless a test says otherwise.
+  void setUpRun(int killsLeft = 0) {
     addPlayer({0, 0, -20});
     add({{"name", "Extraction"}, {"prefab", "Extraction"}, {"position", {0, 0, 12}}});
     add({{"name", "Goal"}, {"position", {3.2, 0, 12.4}}});
@@ -22,6 +23,11 @@ struct Escort : EnemyScene {
                                      {"helicopter", "/Extraction"}, {"helicopterCamera", "/Extraction/HelicopterCamera"},
                                      {"fadeImage", "/Fade"}, {"startCamera", "/Cam"}}}}}});
     start();
+    referee().totalTarget = killsLeft;
+  }
+  bool runUntilStopped(cd::Animator& runner) {
+    for (int i = 0; runner.getBool("run") && i < int(30 / kFrame); ++i) step();
+    return !runner.getBool("run");
   }
 };
 
@@ -59,13 +65,45 @@ TEST_F(Escort, TheCharacterRunsToTheStopZoneAndTwoSecondsLaterTheHelicopterFlies
 TEST_F(Escort, ThePauseHoldsTheHandOver) {
   setUpRun();
   cd::Animator& runner = animatorAt("/Escort/Runner");
-  for (int i = 0; runner.getBool("run") && i < int(30 / kFrame); ++i) step();
+  ASSERT_TRUE(runUntilStopped(runner));
   engine->setTimeScale(0);
   seconds(5);
   EXPECT_FALSE(animatorAt("/Extraction").getBool("flyNow"));
   engine->setTimeScale(1);
   seconds(2.1);
   EXPECT_TRUE(animatorAt("/Extraction").getBool("flyNow"));
+}
+
+// Brought to the helicopter with men still to kill, he waits by its door: the flight out would
+// take the screen from a player who still has a level to win.
+TEST_F(Escort, BroughtInBeforeTheLastKillHeWaitsByTheDoorUntilItIsMade) {
+  setUpRun(2);
+  cd::Animator& runner = animatorAt("/Escort/Runner");
+  ASSERT_TRUE(runUntilStopped(runner)) << "never reached the stop zone";
+  const cd::Vec3 boarded = at("/Escort").transform.position();
+  at("/Goal").transform.setPosition({-20, 0, -20});  // the player runs back into the fight
+  seconds(10);
+  EXPECT_LT(cd::Vec3::distance(at("/Escort").transform.position(), boarded), 0.3f) << "he stays by the door";
+  EXPECT_FALSE(runner.getBool("run"));
+  EXPECT_FALSE(animatorAt("/Extraction/Airframe/Door").enabled());
+  EXPECT_FALSE(animatorAt("/Fade").getBool("fade"));
+  EXPECT_FALSE(animatorAt("/Extraction").getBool("flyNow"));
+  EXPECT_TRUE(at("/Cam").activeSelf()) << "the player keeps his own view";
+
+  referee().updateTerroristKills();
+  seconds(3);
+  EXPECT_FALSE(animatorAt("/Extraction").getBool("flyNow")) << "one man is still to kill";
+  referee().updateTerroristKills();
+  step();
+  EXPECT_TRUE(animatorAt("/Extraction/Airframe/Door").enabled());
+  EXPECT_TRUE(animatorAt("/Fade").getBool("fade"));
+  seconds(1.9);
+  EXPECT_FALSE(animatorAt("/Extraction").getBool("flyNow"));
+  seconds(0.12);
+  EXPECT_TRUE(animatorAt("/Extraction").getBool("flyNow"));
+  EXPECT_TRUE(at("/Extraction/HelicopterCamera").activeSelf());
+  EXPECT_TRUE(at("/Extraction/Airframe/Passenger").activeSelf());
+  EXPECT_FALSE(at("/Cam").activeSelf());
 }
 
 struct Remains : EnemyScene {};

@@ -33,7 +33,9 @@ struct LevelEndings : cdtest::GameSession {
   }
 };
 
-TEST_F(LevelEndings, TheHostageFollowsThePlayerToTheHelicopterAndIsFlownOut) {
+// He is brought to the helicopter with the camp's men still to kill: he waits by its door while the
+// player goes on fighting, and the flight out comes with the last kill, beside the completion.
+TEST_F(LevelEndings, TheHostageFollowsThePlayerToTheHelicopterAndIsFlownOutOnceTheFightingIsDone) {
   play(6);
   const std::string level = "/Levels/Level7";
   ASSERT_TRUE(engine->findByPath(level + "/Escort"));
@@ -49,18 +51,42 @@ TEST_F(LevelEndings, TheHostageFollowsThePlayerToTheHelicopterAndIsFlownOut) {
   Vec3 zone = position(level + "/Extraction/StopZone");
   Vec3 door = position(level + "/Extraction");
   teleport(zone + (door - zone) * 0.35f + Vec3{0, 0.5f, 0});
-  cd::Animator& helicopter = animator(level + "/Extraction");
+  cd::Animator& runner = animator(level + "/Escort/Runner");
   int waited = 0;
-  while (!helicopter.getBool("flyNow") && waited < 60) {
+  while (runner.getBool("run") && waited < 60) {
     seconds(1);
     ++waited;
   }
-  ASSERT_TRUE(helicopter.getBool("flyNow")) << "the hostage never reached the helicopter; he stands at "
-                                            << position(level + "/Escort").x << ", " << position(level + "/Escort").z;
+  ASSERT_FALSE(runner.getBool("run")) << "the hostage never reached the helicopter; he stands at "
+                                      << position(level + "/Escort").x << ", " << position(level + "/Escort").z;
   EXPECT_GT(waited, 8) << "fifty metres take a while";
+  int killsLeft = get("GameManager.totalTarget");
+  ASSERT_GT(killsLeft, 0);
+
+  // The player turns back to the camp; the hostage stays put and the player keeps his view.
+  Vec3 boarded = position(level + "/Escort");
+  teleport(hostage + Vec3{0, 0.5f, -25});
+  seconds(8);
+  cd::Animator& helicopter = animator(level + "/Extraction");
+  EXPECT_FALSE(helicopter.getBool("flyNow"));
+  EXPECT_LT(Vec3::distance(position(level + "/Escort"), boarded), 0.5f) << "he waits by the door";
+  EXPECT_EQ(get("/FPS Player/FPS Camera.activeInHierarchy"), true);
+  EXPECT_EQ(get(level + "/Extraction/HelicopterCamera.activeInHierarchy"), false);
+  click("/Canvas/HUD/PauseBtn");
+  EXPECT_EQ(get("/Canvas/LevelPause.activeInHierarchy"), true) << "the pause menu still answers";
+  click("/Canvas/LevelPause/Resume");
+
+  for (int i = 0; i < killsLeft; ++i)
+    ok({{"do", "call"}, {"path", "GameManager.updateTerroristKills"}, {"args", cd::Json::array()}});
+  for (int i = 0; !helicopter.getBool("flyNow") && i < 16; ++i) seconds(0.25);
+  ASSERT_TRUE(helicopter.getBool("flyNow")) << "the last kill hands him over";
   EXPECT_TRUE(engine->findByPath(level + "/Extraction/Airframe/Passenger")->activeInHierarchy());
   EXPECT_TRUE(engine->findByPath(level + "/Extraction/HelicopterCamera")->activeInHierarchy());
   EXPECT_FALSE(arrows->isRegistered(extraction)) << "and goes once he is aboard";
+  ok({{"do", "until"}, {"path", "/Canvas/LevelComplete.activeInHierarchy"}, {"equals", true}, {"timeout", 6}});
+  ok({{"do", "until"}, {"path", "/Canvas/LevelComplete/Continue:Button.interactable"}, {"equals", true}, {"timeout", 8}});
+  click("/Canvas/LevelComplete/Continue");
+  EXPECT_EQ(stored("SelectedLevel"), 7) << "on to the next level";
 }
 
 TEST_F(LevelEndings, TheCanyonHorseCarriesThePlayerUpTheCanyon) {
