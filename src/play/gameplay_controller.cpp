@@ -13,6 +13,7 @@
 #include "enemies/terrorist_ai.h"
 #include "menus/sound_controller.h"
 #include "play/level_objective.h"
+#include "play/level_pause.h"
 #include "player/gun_data_manager.h"
 #include "player/input_control.h"
 #include "progress/cash.h"
@@ -84,6 +85,8 @@ void GameplayController::onStart() {
   if (GameManager::instance) GameManager::instance->setCurrentLevel(_selectedLevel);
   soundController = engine().findObjectOfType<SoundController>();
   if (soundController) soundController->InGamePlay();
+  if (_levelPaused)
+    if (auto* pause = _levelPaused->getComponent<LevelPause>()) pause->applyStoredSensitivity();
   updateCall = true;
   deadCounter = Targets;
   tutorialStart();

@@ -18,6 +18,8 @@ void LevelPause::onEnable() {
   if (!store.hasKey(setting::kSensAim)) store.setFloat(setting::kSensAim, kDefaultSensitivity);
   currentSen = store.getFloat(setting::kSensAim);
   showSensitivity();
+  // The slider stands where the label says, also after a restart of the level.
+  if (SenSlider) SenSlider->setValueWithoutNotify(currentSen);
   if (GameManager::instance) GameManager::instance->gameState = GameState::Paused;
 }
 
@@ -27,6 +29,21 @@ void LevelPause::updateSliderValue(float value) {
   currentSen = store.getFloat(setting::kSensAim);
   showSensitivity();
   if (mouseLook) mouseLook->setSensitivity(currentSen);
+}
+
+void LevelPause::applyStoredSensitivity() {
+  cd::SettingsStore& store = engine().store();
+  if (!store.hasKey(setting::kSensAim)) return;
+  float chosen = store.getFloat(setting::kSensAim);
+  // A value the slider could not have given (a hand-edited or damaged store) is brought into
+  // its range rather than freezing or flinging the view.
+  if (SenSlider) {
+    SenSlider->setValueWithoutNotify(chosen);
+    chosen = SenSlider->value();
+  } else if (!(chosen > 0)) {
+    return;
+  }
+  if (cd::CameraLook* look = engine().findObjectOfType<cd::CameraLook>()) look->setSensitivity(chosen);
 }
 
 void LevelPause::showSensitivity() {

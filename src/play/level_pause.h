@@ -14,6 +14,9 @@ class LevelPause : public cd::Component {
 
   void onEnable() override;
   void updateSliderValue(float value);
+  // At a level's start: the look and the slider take the sensitivity the player chose before,
+  // on this level or an earlier one. A fresh install keeps the scene's own.
+  void applyStoredSensitivity();
 
   static void reflect(cd::TypeBuilder<LevelPause>& t);
 

@@ -5,6 +5,7 @@
 #include "frontend/key_mouse_input.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "support/game_session.h"
 
@@ -84,6 +85,35 @@ TEST_F(ShippedLook, AHandsWidthOfMouseTurnsThePlayerWellRoundAndTheSliderScalesI
   ASSERT_GT(chosen, 5.0);
   click("/Canvas/LevelPause/Resume");
   EXPECT_NEAR(mouseDegreesPerPixel(30, 10), perPixel * chosen / 3.0, 1e-3);
+}
+
+// The sensitivity set on the pause panel is the player's own: the level started again, and the
+// next one, look at the chosen rate, and the slider and its label show it.
+TEST_F(ShippedLook, TheSliderChosenSensitivityHoldsAtTheNextLevelsStart) {
+  const double atThree = mouseDegreesPerPixel(30, 10);
+  click("/Canvas/HUD/PauseBtn");
+  cd::UiRect slider = rectOf("/Canvas/LevelPause/Sensitivity");
+  double x = slider.x + slider.width * 0.2, y = slider.y + slider.height / 2;
+  pointer("down", x, y, 0);
+  pointer("up", x, y, 0);
+  const double chosen = stored("SensAim").get<double>();
+  ASSERT_LT(chosen, 2.5);
+
+  click("/Canvas/LevelPause/Replay");
+  click("/Canvas/LevelObjective/Start");
+  seconds(1);
+  EXPECT_NEAR(mouseDegreesPerPixel(30, 10), atThree * chosen / 3.0, 1e-3) << "the level started again";
+
+  store("SelectedLevel", 2);  // the next level, from the menu
+  load(3);
+  click("/Canvas/LevelObjective/Start");
+  seconds(1);
+  EXPECT_NEAR(mouseDegreesPerPixel(30, 10), atThree * chosen / 3.0, 1e-3) << "the next level";
+  click("/Canvas/HUD/PauseBtn");
+  EXPECT_NEAR(get("/Canvas/LevelPause/Sensitivity:Slider.value").get<double>(), chosen, 1e-6);
+  char label[16];
+  std::snprintf(label, sizeof label, "%.1f", chosen);
+  EXPECT_EQ(get("/Canvas/LevelPause/SensValue:Text.text"), label);
 }
 
 TEST_F(ShippedLook, ThroughTheSniperScopeTheMouseMovesThePictureAsFarAsUnzoomed) {
