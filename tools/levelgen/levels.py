@@ -42,7 +42,7 @@ def level01():
     # the top, as the first did.
     land.ridge([(-70, 236), (70, 230)], 11, 5).ridge([(-70, 280), (70, 276)], 11, 5)
     land.pad(6, 129, 8, 7)
-    posts = [(14, 70), (-30, 168), (-4, 214), (32, 260), (-12, 302)]
+    posts = [(3, 68), (-30, 168), (-4, 214), (32, 260), (-12, 302)]
     pads(land, posts, size=12)
     L = Level(1, "Valley Road", land, "morning", seed=11)
     L.crew = ["Terrorist", "TerroristDesert"]
@@ -57,7 +57,7 @@ def level01():
     L.rock(-12, 22, 2.2)
     # The bend below the camp: the first pair, one of whom comes after the player once he hears
     # the shooting.
-    L.outpost(14, 70, 2, follow=1, variant=1)
+    L.outpost(3, 68, 2, follow=1, variant=1)
     # The camp, up the road.
     with L.at(0, 77):
         L.shack(6, 52, yaw=10, door=("s", 0.5))
