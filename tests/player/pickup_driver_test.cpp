@@ -1,5 +1,9 @@
 // A weapon lying in the shipped farm level, taken as a player takes it: the stick walks up to it,
 // a drag on the look pad looks down at it, the prompt names it and its button hands it over.
+#include <cmath>
+
+#include "platform/indicator/off_screen_indicator.h"
+#include "platform/render/render_components.h"
 #include "support/game_session.h"
 
 using cd::Json;
@@ -22,24 +26,19 @@ TEST_F(PickupByDriver, WalkUpToTheMP5SeeItsNameTakeItAndHoldIt) {
   seconds(1);  // landed
   ASSERT_EQ(get("/Levels/Level2/Weapons/Weapon1:WeaponPickup.NameOfItem"), "MP5");
   const double itemZ = get("/Levels/Level2/Weapons/Weapon1.position")[2].get<double>();
+  const Json pitch = get("/FPS Player/FPS Camera:CameraLook.pitch");
   EXPECT_FALSE(promptShown());
 
-  // The stick, bottom left: pushed up, the player walks toward the gun and stops short of it.
+  // The stick, bottom left: pushed up, the player walks toward the gun. Its name comes up as he
+  // comes within a stride or two of it, while he still looks ahead and not down at it.
   const double sx = 190, sy = 720 - 190;
   pointer("down", sx, sy, 1);
   pointer("move", sx, sy - 150, 1);
-  for (int i = 0; i < 200 && z() < itemZ - 2.2; ++i) frames(1);
+  for (int i = 0; i < 200 && z() < itemZ - 1 && !promptShown(); ++i) frames(1);
   pointer("up", sx, sy - 150, 1);
-  EXPECT_NEAR(z(), itemZ - 2.2, 0.3);
-  EXPECT_FALSE(promptShown()) << "looking ahead, not at the gun at the player's feet";
-
-  // A finger drags down the look pad until the gun is under the reticle.
-  pointer("down", 1000, 300, 2);
-  double y = 300;
-  for (int i = 0; i < 60 && !promptShown(); ++i) pointer("move", 1000, y += 8, 2);
-  pointer("up", 1000, y, 2);
-  ASSERT_TRUE(promptShown()) << get("/FPS Player.position").dump() << get("/Levels/Level2/Weapons/Weapon1.position").dump()
-                             << get("/FPS Player/FPS Camera:CameraLook.pitch").dump() << get("/FPS Player/FPS Camera.position").dump();
+  ASSERT_TRUE(promptShown());
+  EXPECT_GT(itemZ - z(), 1.5) << "shown before the player stands on it";
+  EXPECT_EQ(get("/FPS Player/FPS Camera:CameraLook.pitch"), pitch);
   EXPECT_EQ(get("/Canvas/HUD/PickUp/Info:Text.text"), "MP5");
   EXPECT_EQ(get("/FPS Player/FPS Camera/FPS Weapons/MP5:FpsWeapon.owned"), false);
 
@@ -80,6 +79,46 @@ TEST_F(PickupByDriver, ADeadGuardsRifleLiesTenSecondsOfPlayAndThePauseHoldsThem)
   EXPECT_EQ(rifles(), 1);
   seconds(1);
   EXPECT_EQ(rifles(), 0) << "gone ten seconds of play after the guard fell";
+}
+
+// On the valley road a guard falls and his rifle lies at the player's feet: its arrow points
+// straight down from the bottom edge, its name comes up while the player still looks ahead, and a
+// quick click on TAKE hands it over well inside its ten seconds.
+TEST_F(PickupByDriver, ADeadGuardsRifleAtThePlayersFeetIsTakenWithoutLookingDown) {
+  for (const char* key : {"TutorialStart", "SwipeTouch", "PressFire", "PressZoom", "ChangeWeapon", "PressGrenade", "PressJump"})
+    store(key, 1);
+  store("TotalLevels", 1);
+  store("SelectedLevel", 0);
+  load(3);
+  click("/Canvas/LevelObjective/Start");
+  seconds(1);
+  ok({{"do", "call"}, {"path", "/Levels/Level1/Terrorists/Terrorist1:TerroristAI.ApplyDamage"}, {"args", {1000, {0, 0, 1}, "Body"}}});
+  frames(2);
+  const Json rifle = get("/AK47 Pickup.position");
+  // The player has run up to it and stands beside it, the view level, the rifle a little behind.
+  const Json pitch = get("/FPS Player/FPS Camera:CameraLook.pitch");
+  cd::Vec3 ahead = engine->findByPath("/FPS Player/FPS Camera")->transform.forward();
+  cd::Vec3 across = cd::Vec3{ahead.x, 0, ahead.z} * (0.9f / std::hypot(ahead.x, ahead.z));
+  set("/FPS Player.position", {rifle[0].get<double>() + across.x, rifle[1].get<double>() + 1.2, rifle[2].get<double>() + across.z});
+  seconds(0.5);
+  ASSERT_TRUE(promptShown());
+  EXPECT_EQ(get("/Canvas/HUD/PickUp/Info:Text.text"), "AK47");
+  EXPECT_EQ(get("/FPS Player/FPS Camera:CameraLook.pitch"), pitch);
+
+  auto* indicator = engine->findObjectOfType<cd::OffScreenIndicator>();
+  cd::Camera* camera = cd::Camera::active(*engine);
+  ASSERT_TRUE(indicator && camera);
+  int underfoot = 0;
+  for (const cd::EdgeArrow& a : indicator->arrows(*camera, {1280, 720}))
+    if (a.indicatorId == 1 && std::abs(a.position.x - 640) < 1 && a.position.y > 650 && std::abs(a.angle - cd::kPi / 2) < 1e-3f)
+      ++underfoot;
+  EXPECT_EQ(underfoot, 1) << "one yellow arrow at the bottom middle, pointing down at the feet";
+
+  click("/Canvas/HUD/PickUp/Take");
+  frames(2);
+  EXPECT_EQ(get("/FPS Player/FPS Camera/FPS Weapons/AK47:FpsWeapon.owned"), true);
+  EXPECT_EQ(get("/FPS Player/FPS Camera/FPS Weapons:WeaponInventory.currentWeapon"), 5);
+  EXPECT_FALSE(promptShown());
 }
 
 }  // namespace

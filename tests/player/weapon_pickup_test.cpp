@@ -241,6 +241,52 @@ TEST_F(WeaponPickupTest, TheUseRayShowsThePromptWithTheNameAndTheUseControlTakes
   (void)item;
 }
 
+// Lying on the floor, out of the level ray's way: taken when at the feet whichever way it lies,
+// or a stride or two ahead; not behind, beside, beyond reach, or behind a crate.
+TEST_F(WeaponPickupTest, AnItemWithinReachOnTheGroundIsTakenWithoutTheRayOnIt) {
+  struct Case {
+    const char* where;
+    cd::Vec3 at;
+    bool crate;
+    bool takes;
+  };
+  const Case cases[] = {
+      {"at the feet, behind", {0.3f, 0, -1.0f}, false, true},
+      {"two metres ahead", {0.4f, 0, 2.0f}, false, true},
+      {"two metres behind", {0, 0, -2.0f}, false, false},
+      {"two metres aside", {2.0f, 0, 0.2f}, false, false},
+      {"beyond reach ahead", {0, 0, 3.2f}, false, false},
+      {"ahead behind a crate", {0.4f, 0, 2.0f}, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    cd::Object* crate = nullptr;
+    if (c.crate) {
+      crate = &engine->createObject("Crate");
+      crate->transform.setPosition({0.2f, 0.6f, 1.2f});
+      crate->transform.setLocalScale({1.2f, 1.2f, 0.4f});
+      engine->addComponent<cd::BoxCollider>(*crate);
+    }
+    WeaponPickup& item = place("AK47", c.at);
+    frame();
+    EXPECT_EQ(at("/Prompt").activeSelf(), c.takes);
+    input().PickWeapon(true);
+    frame();
+    input().PickWeapon(false);
+    frame();
+    EXPECT_EQ(weapon(kAK47).owned, c.takes);
+    if (c.takes) {
+      weapon(kAK47).owned = false;
+      inv().selectWeapon(1);
+    } else {
+      engine->destroy(item.object());
+    }
+    if (crate) engine->destroy(*crate);
+    frame();
+    frame();
+  }
+}
+
 TEST_F(WeaponPickupTest, APressWithNothingInSightIsSpentAndTakesNothingLater) {
   input().PickWeapon(true);  // a tap with nothing to take
   frame();

@@ -33,7 +33,6 @@ void FpsPlayer::onUpdate() {
   updateUseRay();
 }
 
-namespace {
 // The usable component on `o` or its nearest parent that has one: an item is often a model of
 // several parts, and the ray strikes one of them.
 Component* usableOn(Object* o) {
@@ -42,7 +41,6 @@ Component* usableOn(Object* o) {
       if (c && c->isActiveAndEnabled() && dynamic_cast<FpsUsable*>(c.get())) return c.get();
   return nullptr;
 }
-}  // namespace
 
 FpsUsable* FpsPlayer::usableInSight() const {
   PhysicsWorld* world = engine().system<PhysicsWorld>();
@@ -56,11 +54,11 @@ FpsUsable* FpsPlayer::usableInSight() const {
   items.hitTriggers = true;
   items.accept = [](const Object& o) { return usableOn(const_cast<Object*>(&o)) != nullptr; };
   auto item = world->raycast(from, along, useDistance, items);
-  if (!item) return nullptr;
+  if (!item) return usableWithinReach();
   QueryFilter solids;
   solids.ignore = &object();
   auto wall = world->raycast(from, along, item->distance, solids);
-  if (wall && wall->distance < item->distance - 1e-3f && !usableOn(wall->object)) return nullptr;
+  if (wall && wall->distance < item->distance - 1e-3f && !usableOn(wall->object)) return usableWithinReach();
   Component* c = usableOn(item->object);
   return c ? dynamic_cast<FpsUsable*>(c) : nullptr;
 }
@@ -164,6 +162,9 @@ void FpsPlayer::reflect(TypeBuilder<FpsPlayer>& t) {
       .field("deathViewDropTime", &FpsPlayer::deathViewDropTime)
       .field("hurtSound", &FpsPlayer::hurtSound)
       .field("useDistance", &FpsPlayer::useDistance)
+      .field("reachDistance", &FpsPlayer::reachDistance)
+      .field("reachAngle", &FpsPlayer::reachAngle)
+      .field("feetReach", &FpsPlayer::feetReach)
       .field("pickupReticle", &FpsPlayer::pickupReticle)
       .field("lastHitAt", &FpsPlayer::lastHitAt)
       .field("restarting", &FpsPlayer::restarting)

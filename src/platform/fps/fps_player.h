@@ -29,6 +29,13 @@ class FpsPlayer : public Component {
   float deathViewDropTime = 0.6f;
   Asset<AudioClip> hurtSound;    // played where the player is, on every hit that lands
   float useDistance = 3.0f;      // metres the use ray reaches from the view
+  // An item need not lie under the ray: one within reachDistance on the ground (metres from the
+  // body, across the ground) and no more than reachAngle degrees off the way the view faces, or
+  // within feetReach in any direction, can be used too, as long as nothing solid stands between
+  // it and the eye. A gun at a player's feet is taken without staring down at it.
+  float reachDistance = 2.5f;
+  float reachAngle = 60;
+  float feetReach = 1.3f;
   Asset<Sprite> pickupReticle;   // shown while aimed at an item that brings no reticle of its own
 
   // The last hit that landed: when (game time) and where it came from (the attacker's position
@@ -71,7 +78,9 @@ class FpsPlayer : public Component {
 
   // The usable thing the use ray rests on this frame (nothing when a wall is nearer, or out of
   // reach). The ray starts at the view and runs along it; the player's own body is not seen.
+  // When the ray finds nothing, the nearest item within reach (see reachDistance) instead.
   FpsUsable* usableInSight() const;
+  FpsUsable* usableWithinReach() const;
   // The thing the use ray rested on at this frame's update.
   FpsUsable* usableUnderReticle() const;
 

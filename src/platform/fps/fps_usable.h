@@ -21,4 +21,10 @@ struct FpsUsable {
   virtual void expireAfter(float seconds) {}
 };
 
+class Component;
+class Object;
+// The enabled usable component on `o` or its nearest parent that has one (an item is often a
+// model of several parts), or null.
+Component* usableOn(Object* o);
+
 }  // namespace cd

@@ -68,9 +68,14 @@ std::vector<EdgeArrow> OffScreenIndicator::arrows(const Camera& camera, Vec2 scr
       }
       if (onScreen) continue;
     }
-    // The way to turn: straight sideways when it is behind.
+    // The way to turn: straight sideways when it is behind; straight down when it is underfoot.
     Vec2 dir{local.x, -local.y};
     if (local.z <= 0 && std::abs(dir.x) < 1e-3f) dir.x = 1;
+    if (e.id == underfootId && underfootDistance > 0) {
+      Vec3 across = target->transform.position() - eye;
+      across.y = 0;
+      if (across.length() < underfootDistance) dir = {0, 1};
+    }
     float len = dir.length();
     if (len < 1e-6f) continue;
     dir = dir * (1 / len);
@@ -104,6 +109,8 @@ void OffScreenIndicator::reflect(TypeBuilder<OffScreenIndicator>& t) {
       .field("margin", &OffScreenIndicator::margin)
       .field("topMargin", &OffScreenIndicator::topMargin)
       .field("mergeDistance", &OffScreenIndicator::mergeDistance)
+      .field("underfootId", &OffScreenIndicator::underfootId)
+      .field("underfootDistance", &OffScreenIndicator::underfootDistance)
       .op("registerTarget", &OffScreenIndicator::registerTarget)
       .op("unregisterTarget", &OffScreenIndicator::unregisterTarget)
       .op("targetCount", &OffScreenIndicator::targetCount);

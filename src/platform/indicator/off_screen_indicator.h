@@ -29,6 +29,11 @@ class OffScreenIndicator : public Component {
   float margin = 36;         // between an arrow and the screen's edge
   float topMargin = 36;      // the same along the top, where a heads-up bar may run
   float mergeDistance = 40;  // arrows of one colour nearer than this become one
+  // Targets of this id lying closer than underfootDistance metres across the ground (a gun at
+  // the player's feet) get their arrow at the middle of the bottom edge, pointing straight down,
+  // whichever way they lie: "here, at your feet" rather than "turn that way". 0 turns it off.
+  int underfootId = 1;
+  float underfootDistance = 0;
 
   void registerTarget(Ref<Object> target, int indicatorId);
   void unregisterTarget(Ref<Object> target);
