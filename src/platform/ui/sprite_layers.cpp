@@ -91,7 +91,7 @@ bool paintSpriteLayers(const nlohmann::json& layers, Sprite& sprite, std::string
     if (!layer.is_object()) return fail("a layer is a JSON object with \"shape\"");
     auto shapeIt = layer.find("shape");
     if (shapeIt == layer.end() || !shapeIt->is_string())
-      return fail("\"shape\" must be \"rect\", \"circle\", \"polygon\", \"line\" or \"arc\"");
+      return fail("\"shape\" must be \"rect\", \"circle\", \"polygon\", \"line\", \"arc\" or \"edge\"");
     const std::string shape = shapeIt->get<std::string>();
 
     Color color = Color::white();
@@ -114,8 +114,18 @@ bool paintSpriteLayers(const nlohmann::json& layers, Sprite& sprite, std::string
     };
 
     std::function<bool(Point)> inside;
+    std::function<float(Point)> fade;  // instead of `inside`: a share of the colour per pixel
     std::vector<float> v, w;
-    if (shape == "rect" || shape == "circle") {
+    if (shape == "edge") {
+      float width = 0;
+      if (!number("width", width) || width <= 0) return fail("\"width\" must be a positive number of pixels");
+      const float sw = float(sprite.width), sh = float(sprite.height);
+      fade = [=](Point p) {
+        float rim = std::min(std::min(p.x, sw - p.x), std::min(p.y, sh - p.y));
+        float t = clamp01(1 - rim / width);
+        return t * t;  // strong at the very edge, soft where it meets the clear middle
+      };
+    } else if (shape == "rect" || shape == "circle") {
       if (!need("rect", 4, v)) return fail("\"rect\" must be [x, y, width, height]");
       float x = v[0], y = v[1], rw = v[2], rh = v[3];
       if (shape == "rect") {
@@ -156,7 +166,7 @@ bool paintSpriteLayers(const nlohmann::json& layers, Sprite& sprite, std::string
         return onArc(std::atan2(dy, dx) * kDegreesPerRadian, from, to);
       };
     } else {
-      return fail("unknown shape \"" + shape + "\" (rect, circle, polygon, line or arc)");
+      return fail("unknown shape \"" + shape + "\" (rect, circle, polygon, line, arc or edge)");
     }
     for (auto& item : layer.items()) {
       const std::string& key = item.key();
@@ -165,6 +175,13 @@ bool paintSpriteLayers(const nlohmann::json& layers, Sprite& sprite, std::string
         return fail("unknown key \"" + key + "\"");
     }
 
+    if (fade) {
+      for (int y = 0; y < sprite.height; ++y)
+        for (int x = 0; x < sprite.width; ++x)
+          blend(&sprite.pixels[(size_t(y) * size_t(sprite.width) + size_t(x)) * 4], color,
+                fade({float(x) + 0.5f, float(y) + 0.5f}));
+      continue;
+    }
     for (int y = 0; y < sprite.height; ++y)
       for (int x = 0; x < sprite.width; ++x) {
         int hits = 0;

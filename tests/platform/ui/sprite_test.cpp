@@ -85,6 +85,23 @@ TEST_F(SpriteFixture, RecipeLayersPaintFiguresInOrder) {
   EXPECT_LT(edge, 128) << "a smoothed edge of the circle";
 }
 
+// An edge: the colour along the rim, fading to nothing a width in, the middle left clear.
+TEST_F(SpriteFixture, AnEdgeLayerFadesFromTheRimAndLeavesTheMiddleClear) {
+  write("rim.json", R"({"shape":"rect","width":20,"height":10,"color":[0,0,0,0],"layers":[
+    {"shape":"edge","width":4,"color":[1,0,0,0.8]}]})");
+  const Sprite* rim = engine->assets().get<Sprite>("rim");
+  ASSERT_NE(rim, nullptr);
+  auto alpha = [&](int x, int y) { return int(rim->pixels[size_t(y * 20 + x) * 4 + 3]); };
+  EXPECT_EQ(alpha(10, 5), 0) << "the middle";
+  EXPECT_EQ(alpha(4, 5), 0) << "a width in from the left";
+  EXPECT_GT(alpha(0, 5), alpha(1, 5));
+  EXPECT_GT(alpha(1, 5), alpha(2, 5));
+  EXPECT_GT(alpha(2, 5), alpha(3, 5));
+  EXPECT_NEAR(alpha(0, 5), 0.8 * 255 * (1 - 0.5 / 4) * (1 - 0.5 / 4), 1.5);
+  EXPECT_EQ(alpha(10, 0), alpha(0, 5)) << "the same all round";
+  EXPECT_EQ(rim->pixels[size_t(5 * 20) * 4], 255) << "red";
+}
+
 TEST_F(SpriteFixture, BadSpriteFilesStopTheLoadAndSayWhy) {
   std::string good = png();
   struct Case {
@@ -115,6 +132,8 @@ TEST_F(SpriteFixture, BadSpriteFilesStopTheLoadAndSayWhy) {
        "layer 0: \"width\" must be a positive number"},
       {"poly.json", R"({"shape":"rect","width":4,"height":4,"layers":[{"shape":"polygon","points":[[0,0],[1,1]]}]})",
        "\"points\" must list three"},
+      {"edge.json", R"({"shape":"rect","width":4,"height":4,"layers":[{"shape":"edge","color":"#ff0000"}]})",
+       "layer 0: \"width\" must be a positive number"},
   };
   for (const auto& c : cases) {
     write(c.file, c.bytes);
