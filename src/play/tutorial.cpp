@@ -3,6 +3,7 @@
 #include "platform/engine/engine.h"
 #include "platform/store/settings_store.h"
 #include "play/gameplay_controller.h"
+#include "player/input_control.h"
 #include "progress/settings_keys.h"
 
 namespace {
@@ -75,7 +76,16 @@ void GameplayController::PressJumpBtn() {
 
 cd::Sequence GameplayController::WaitSwipeTouchPress() { return stepReveal(SwipeTouch, PressFire, fireBtn); }
 cd::Sequence GameplayController::WaitPressFireBtn() { return stepReveal(PressFire, PressZoom, ZoomBtn); }
-cd::Sequence GameplayController::WaitPressZoomBtn() { return stepReveal(PressZoom, ChangeWeapon, ChangeWeaponbtn); }
+cd::Sequence GameplayController::WaitPressZoomBtn() {
+  co_await cd::waitSeconds(kPromptHide);
+  show(PressZoom, false);
+  // The sights come down with the prompt. Left up, they went with the player into the fight
+  // without his knowing, and his first press of ZOOM there took them down instead of up.
+  if (InputControl* input = engine().findObjectOfType<InputControl>()) input->zoomHold = false;
+  co_await cd::waitSeconds(kPromptNext);
+  show(ChangeWeapon, true);
+  show(ChangeWeaponbtn, true);
+}
 cd::Sequence GameplayController::WaitChangeWeaponButton() {
   co_await cd::waitSeconds(kPromptHide);
   show(ChangeWeapon, false);

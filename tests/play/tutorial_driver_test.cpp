@@ -41,11 +41,19 @@ TEST_F(TutorialByDriver, AFreshInstallGetsThroughEveryStepToTheJoystick) {
   const char* steps[][2] = {{"/Canvas/PressFire", "/Canvas/Controls/FireBtn"},
                             {"/Canvas/PressZoom", "/Canvas/Controls/ZoomBtn"},
                             {"/Canvas/ChangeWeapon", "/Canvas/Controls/ChangeWeaponBtn"}};
+  const std::string zoomed = "/FPS Player/FPS Camera/FPS Weapons:FpsFirearms.zoomed";
   for (auto& [prompt, control] : steps) {
     SCOPED_TRACE(prompt);
     shownWithin(prompt, 3.2);
     ASSERT_TRUE(shown(control));
     click(control);
+    if (std::string(control) == "/Canvas/Controls/ZoomBtn") {
+      frames(2);
+      EXPECT_EQ(get(zoomed), true) << "the sights come up";
+      // and go down again with the prompt, so that nobody walks into the fight zoomed in unawares
+      ok({{"do", "until"}, {"path", zoomed}, {"equals", false}, {"timeout", 1.7}});
+      EXPECT_FALSE(shown("/Canvas/PressZoom"));
+    }
   }
 
   // A fresh install owns no grenades, so there is no grenade button to ask for: the jump step
