@@ -270,6 +270,7 @@ TEST_F(WeaponPickupTest, AnItemWithinReachOnTheGroundIsTakenWithoutTheRayOnIt) {
     WeaponPickup& item = place("AK47", c.at);
     frame();
     EXPECT_EQ(at("/Prompt").activeSelf(), c.takes);
+    EXPECT_FALSE(get<cd::FpsPlayer>("/Player").pickupReticleShown()) << "the sights stay up";
     input().PickWeapon(true);
     frame();
     input().PickWeapon(false);

@@ -43,6 +43,11 @@ Component* usableOn(Object* o) {
 }
 
 FpsUsable* FpsPlayer::usableInSight() const {
+  FpsUsable* aimed = usableUnderRay();
+  return aimed ? aimed : usableWithinReach();
+}
+
+FpsUsable* FpsPlayer::usableUnderRay() const {
   PhysicsWorld* world = engine().system<PhysicsWorld>();
   if (!world || useDistance <= 0) return nullptr;
   const Object* eye = view ? view.get() : &object();
@@ -54,11 +59,11 @@ FpsUsable* FpsPlayer::usableInSight() const {
   items.hitTriggers = true;
   items.accept = [](const Object& o) { return usableOn(const_cast<Object*>(&o)) != nullptr; };
   auto item = world->raycast(from, along, useDistance, items);
-  if (!item) return usableWithinReach();
+  if (!item) return nullptr;
   QueryFilter solids;
   solids.ignore = &object();
   auto wall = world->raycast(from, along, item->distance, solids);
-  if (wall && wall->distance < item->distance - 1e-3f && !usableOn(wall->object)) return usableWithinReach();
+  if (wall && wall->distance < item->distance - 1e-3f && !usableOn(wall->object)) return nullptr;
   Component* c = usableOn(item->object);
   return c ? dynamic_cast<FpsUsable*>(c) : nullptr;
 }
@@ -69,9 +74,17 @@ FpsUsable* FpsPlayer::usableUnderReticle() const {
 }
 
 void FpsPlayer::updateUseRay() {
-  FpsUsable* item = acceptsInput() ? usableInSight() : nullptr;
+  FpsUsable* item = nullptr;
+  bool aimed = false;
+  if (acceptsInput()) {
+    item = usableUnderRay();
+    aimed = item != nullptr;
+    if (!item) item = usableWithinReach();
+  }
   usable_ = item ? dynamic_cast<Component*>(item) : nullptr;
-  if (item) showPickupReticle(item->usableName(), item->usableReticle());
+  // An item merely within reach brings up its prompt but leaves the aiming reticle: a gun lying
+  // by the sandbags must not take the sights off the man behind them.
+  if (item) showPickupReticle(item->usableName(), aimed ? item->usableReticle() : Asset<Sprite>{}, aimed);
   else showAimReticle();
   // A press of the use control is spent on the frame it is seen, whether or not anything is in
   // sight, so a control that only ever reports "pressed" (a tap) uses one item per tap.
@@ -137,9 +150,10 @@ Sequence FpsPlayer::dropView() {
   }
 }
 
-void FpsPlayer::showPickupReticle(const std::string& itemName, Asset<Sprite> reticle) {
+void FpsPlayer::showPickupReticle(const std::string& itemName, Asset<Sprite> reticle, bool aimed) {
   bool changed = !pickupReticle_ || itemName != lastItemName_;
   pickupReticle_ = true;
+  aimedAtItem_ = aimed;
   lastItemName_ = itemName;
   itemReticle_ = reticle;
   if (changed && onReticleChanged) onReticleChanged(true, lastItemName_);
@@ -148,6 +162,7 @@ void FpsPlayer::showPickupReticle(const std::string& itemName, Asset<Sprite> ret
 void FpsPlayer::showAimReticle() {
   if (!pickupReticle_) return;
   pickupReticle_ = false;
+  aimedAtItem_ = false;
   itemReticle_ = {};
   if (onReticleChanged) onReticleChanged(false, lastItemName_);
 }

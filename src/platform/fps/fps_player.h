@@ -69,10 +69,11 @@ class FpsPlayer : public Component {
   // The input source on this object, taken at first activation (null when there is none).
   FpsInput* input() const;
 
-  // Reticle switching, for the use ray.
-  void showPickupReticle(const std::string& itemName, Asset<Sprite> reticle = {});
+  // Reticle switching, for the use ray. An item that is only within reach (not `aimed` at)
+  // reports its name through onReticleChanged but keeps the aiming reticle up.
+  void showPickupReticle(const std::string& itemName, Asset<Sprite> reticle = {}, bool aimed = true);
   void showAimReticle();
-  bool pickupReticleShown() const { return pickupReticle_; }
+  bool pickupReticleShown() const { return pickupReticle_ && aimedAtItem_; }
   // The reticle for the item under the use ray: its own, else the kit's default.
   Asset<Sprite> currentPickupReticle() const { return itemReticle_ ? itemReticle_ : pickupReticle; }
 
@@ -80,6 +81,7 @@ class FpsPlayer : public Component {
   // reach). The ray starts at the view and runs along it; the player's own body is not seen.
   // When the ray finds nothing, the nearest item within reach (see reachDistance) instead.
   FpsUsable* usableInSight() const;
+  FpsUsable* usableUnderRay() const;
   FpsUsable* usableWithinReach() const;
   // The thing the use ray rested on at this frame's update.
   FpsUsable* usableUnderReticle() const;
@@ -101,7 +103,8 @@ class FpsPlayer : public Component {
   bool lastHitMelee_ = false;
   bool dead_ = false;
   bool bulletTime_ = false;
-  bool pickupReticle_ = false;
+  bool pickupReticle_ = false;  // an item's name is up (under the ray or within reach)
+  bool aimedAtItem_ = false;    // ... and it is under the ray: the pickup reticle shows
   std::string lastItemName_;
   Asset<Sprite> itemReticle_;
   Ref<Component> usable_;  // the component of usableUnderReticle()
