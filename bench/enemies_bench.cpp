@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "bench_game.h"
+#include "enemies/line_of_sight.h"
 #include "enemies/terrorist_ai.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/fps/fps_player.h"
@@ -103,12 +104,11 @@ void BM_AlertedTerroristsRays(benchmark::State& state) {
   auto engine = battle(32, true);
   if (!engine) return state.SkipWithError("no battle");
   auto* physics = engine->system<cd::PhysicsWorld>();
-  std::vector<std::pair<cd::Vec3, cd::Vec3>> rays;
+  std::vector<cd::Vec3> muzzles;
   cd::Vec3 aim = engine->findByName("FPS Player")->transform.position() + cd::Vec3{0, 0.5f, 0};
-  for (TerroristAI* t : engine->findObjectsOfType<TerroristAI>())
-    rays.emplace_back(t->muzzle->transform.position(), aim - t->muzzle->transform.position());
+  for (TerroristAI* t : engine->findObjectsOfType<TerroristAI>()) muzzles.push_back(t->muzzle->transform.position());
   for (auto _ : state)
-    for (auto& [from, along] : rays) benchmark::DoNotOptimize(physics->raycast(from, along, 100));
+    for (cd::Vec3 from : muzzles) benchmark::DoNotOptimize(lineOfSight(*physics, from, aim, 100));
 }
 BENCHMARK(BM_AlertedTerroristsRays)->Unit(benchmark::kMicrosecond);
 

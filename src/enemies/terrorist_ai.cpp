@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "enemies/line_of_sight.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/random.h"
 #include "platform/engine/type_builder.h"
@@ -205,7 +206,7 @@ bool TerroristAI::fireStep(float dt) {
     OnHit = {};
     return false;
   }
-  auto seen = physics->raycast(origin, aim - origin, kSightRange);
+  auto seen = lineOfSight(*physics, origin, aim, kSightRange);
   OnHit = seen ? *seen : cd::RaycastHit{};
   if (!seen || seen->tag != "Player") return false;
   _fireRateCounter += dt;
