@@ -73,8 +73,8 @@ void ContactTracker::collect(btDispatcher& dispatcher) {
     pair.b = {pb->colliderAt(cp.m_index1), pb->entry->object};
     PairKey key(pair.a.collider, pair.b.collider);
 
-    PairMap& now = trigger ? triggersNow_ : touchingNow_;
-    const PairMap& was = trigger ? triggersBefore_ : touchingBefore_;
+    PairList& now = trigger ? triggersNow_ : touchingNow_;
+    const PairList& was = trigger ? triggersBefore_ : touchingBefore_;
     // A new pair must really overlap (or touch); one already known lasts while Bullet keeps it.
     float entryDistance = trigger ? 0.0f : kTouchDistance;
     if (!was.contains(key) && cp.getDistance() > entryDistance) continue;
@@ -84,14 +84,14 @@ void ContactTracker::collect(btDispatcher& dispatcher) {
       pair.velocityA = pa->velocityBeforeStep;
       pair.velocityB = pb->velocityBeforeStep;
     }
-    now.emplace(key, pair);
+    now.add(key, pair);
   }
 
-  for (auto& [key, pair] : triggersNow_)
+  for (auto& [key, pair] : triggersNow_.items())
     if (!triggersBefore_.contains(key)) events_.push_back({Kind::TriggerEnter, pair});
-  for (auto& [key, pair] : triggersBefore_)
+  for (auto& [key, pair] : triggersBefore_.items())
     if (!triggersNow_.contains(key)) events_.push_back({Kind::TriggerExit, pair});
-  for (auto& [key, pair] : touchingNow_)
+  for (auto& [key, pair] : touchingNow_.items())
     if (!touchingBefore_.contains(key)) events_.push_back({Kind::CollisionEnter, pair});
   std::swap(triggersBefore_, triggersNow_);
   std::swap(touchingBefore_, touchingNow_);
@@ -132,6 +132,15 @@ void ContactTracker::deliver() {
       }
     }
   }
+}
+
+void ContactTracker::PairList::add(const PairKey& key, const Pair& pair) {
+  if (index_.emplace(key, items_.size()).second) items_.emplace_back(key, pair);
+}
+
+void ContactTracker::PairList::clear() {
+  items_.clear();
+  index_.clear();
 }
 
 void ContactTracker::clear() {

@@ -35,7 +35,6 @@ class ContactTracker {
   // Runs the buffered handlers, each side checked again just before its own.
   void deliver();
   void clear();
-  size_t triggerPairCount() const { return triggersBefore_.size(); }
 
  private:
   struct Pair {
@@ -47,8 +46,21 @@ class ContactTracker {
     Kind kind;
     Pair pair;
   };
-  using PairMap = std::unordered_map<PairKey, Pair, PairKeyHash>;
-  PairMap triggersBefore_, triggersNow_, touchingBefore_, touchingNow_;
+  // The pairs of one step in the order their manifolds came (see OrderedDispatcher), with a
+  // lookup by key: handles are handed out for the whole process, so an order hung on them
+  // (a hash map's) would make the same game report its contacts in another order after others.
+  class PairList {
+   public:
+    bool contains(const PairKey& key) const { return index_.contains(key); }
+    void add(const PairKey& key, const Pair& pair);
+    void clear();
+    const std::vector<std::pair<PairKey, Pair>>& items() const { return items_; }
+
+   private:
+    std::vector<std::pair<PairKey, Pair>> items_;
+    std::unordered_map<PairKey, size_t, PairKeyHash> index_;
+  };
+  PairList triggersBefore_, triggersNow_, touchingBefore_, touchingNow_;
   std::vector<Event> events_;
 };
 

@@ -34,6 +34,10 @@ struct ObjectEntry;
 // One Bullet collision object: a body, or a static or trigger collider on its own.
 struct Part {
   ObjectEntry* entry = nullptr;
+  // When it joined the world: whatever must come in a fixed order (contacts, ties between query
+  // hits) is ordered by this, never by handles or addresses, which hang on what else the process
+  // has done before.
+  uint64_t order = 0;
   std::unique_ptr<btCollisionObject> object;
   std::vector<BuiltShape> shapes;
   std::unique_ptr<btCompoundShape> compound;
@@ -71,8 +75,10 @@ struct ObjectEntry {
   // The body settings it was built with; changing any of them rebuilds the body.
   float mass = 0;
   bool kinematic = false, gravity = true, frozen = false;
-  // Its place in the pull order, whether its transform was written since the last pull, and its
-  // slot in the world's table (the tag its transform reports moves with).
+  // When it was made (which fixes its place in the pull order), that place, whether its
+  // transform was written since the last pull, and its slot in the world's table (the tag its
+  // transform reports moves with).
+  uint64_t order = 0;
   size_t rank = 0;
   bool moved = false;
   uint32_t slot = 0;
@@ -82,7 +88,25 @@ struct ObjectEntry {
 struct RayCandidate {
   const btCollisionObject* object = nullptr;
   btScalar enter = 0;
+  uint64_t order = 0;  // the part's, to settle ties
   bool ask = false;  // left to Bullet's own test
+};
+
+inline uint64_t partOrder(const btCollisionObject* object) {
+  auto* part = static_cast<const Part*>(object->getUserPointer());
+  return part ? part->order : 0;
+}
+
+// Bullet files a contact manifold when a pair is first looked at closer, and it looks at the
+// pairs in the order its box tree hands them out, which hangs on where in memory the tree's
+// nodes lie: the same game would see its contacts (and solve its bodies' touches) in another
+// order after other games had run in the process. After each pass this dispatcher puts the
+// manifolds in the order their colliders joined the world.
+class OrderedDispatcher : public btCollisionDispatcher {
+ public:
+  using btCollisionDispatcher::btCollisionDispatcher;
+  void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
+                                 btDispatcher* dispatcher) override;
 };
 
 struct PhysicsWorld::Impl : TransformFollower {
@@ -91,7 +115,7 @@ struct PhysicsWorld::Impl : TransformFollower {
 
   Engine& engine;
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
+  OrderedDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -103,11 +127,12 @@ struct PhysicsWorld::Impl : TransformFollower {
   std::unordered_set<PairKey, PairKeyHash> ignored;
   ContactTracker contacts;
   std::vector<RayCandidate> rayCandidates;  // kept between casts, to spare an allocation each
+  std::vector<btCollisionObject*> sweepCandidates;  // likewise for sweeps
+  uint64_t partsAdded = 0, entriesMade = 0;
 
-  // The pull visits the entries that moved, and every body, in the order of `entries` itself:
-  // Bullet files the pairs it finds in the order things are re-boxed, and the contacts come out
-  // in that order, so keeping it keeps every step as it was when the pull visited them all.
-  // Rebuilt from `entries` whenever an entry comes or goes.
+  // The pull visits the entries that moved, and every body, in the order the entries were made:
+  // Bullet finds new pairs in the order things are re-boxed. Rebuilt whenever an entry comes or
+  // goes.
   std::vector<ObjectEntry*> pullOrder;
   std::vector<ObjectEntry*> bodies;  // the entries with a body, in pull order
   std::vector<uint64_t> movedBits;   // by rank: moved since the last pull

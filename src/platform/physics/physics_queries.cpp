@@ -2,6 +2,7 @@
 // removed since); call PhysicsWorld::sync() first to see transforms moved since then.
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
@@ -77,7 +78,12 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     m_collisionFilterMask = -1;
   }
   const QueryFilter& filter;
-  std::vector<Handle> found;
+  struct Found {
+    uint64_t order;
+    int child;
+    Handle collider;
+  };
+  std::vector<Found> found;
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (!ContactResultCallback::needsCollision(proxy)) return false;
@@ -93,7 +99,8 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     auto* part = static_cast<const Part*>(hit->getUserPointer());
     if (!part || !passes(*part, child, filter)) return 0;
     Handle c = part->colliderAt(child);
-    if (c && std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
+    if (c && std::none_of(found.begin(), found.end(), [&](const Found& f) { return f.collider == c; }))
+      found.push_back({part->order, child, c});
     return 0;
   }
 };
@@ -131,6 +138,7 @@ struct SeparationCallback : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* object;
     btVector3 push;  // moves the probe clear of that object
     btScalar depth;
+    uint64_t order;
   };
   std::vector<Deepest> deepest;
 
@@ -150,10 +158,10 @@ struct SeparationCallback : btCollisionWorld::ContactResultCallback {
     btVector3 push = cp.m_normalWorldOnB * depth * (probeIsA ? 1 : -1);
     for (Deepest& d : deepest)
       if (d.object == hit) {
-        if (depth > d.depth) d = {hit, push, depth};
+        if (depth > d.depth) d = {hit, push, depth, part->order};
         return 0;
       }
-    deepest.push_back({hit, push, depth});
+    deepest.push_back({hit, push, depth, part->order});
     return 0;
   }
 };
@@ -180,7 +188,8 @@ struct GatherAlongRay : btBroadphaseRayCallback {
     if (!mayHit(proxy, filter)) return false;
     btScalar enter = 0;
     if (!rayEntersBox(from, along, proxy->m_aabbMin, proxy->m_aabbMax, enter)) return false;
-    found.push_back({static_cast<const btCollisionObject*>(proxy->m_clientObject), enter});
+    auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    found.push_back({object, enter, partOrder(object)});
     return true;
   }
 };
@@ -237,10 +246,11 @@ struct TerrainSweep : btTriangleConvexcastCallback {
 };
 
 // What a swept capsule may meet, found as Bullet's own sweep finds it (the capsule's box carried
-// along the line between the two centres), each tested as it is found.
+// along the line between the two centres).
 struct SweepAlong : btBroadphaseRayCallback {
-  SweepAlong(const btConvexShape& shape, const btTransform& from, const btTransform& to, SweepCallback& result)
-      : shape(shape), from(from), to(to), result(result) {
+  SweepAlong(const btTransform& from, const btTransform& to, const SweepCallback& result,
+             std::vector<btCollisionObject*>& out)
+      : result(result), found(out) {
     btVector3 unit = (to.getOrigin() - from.getOrigin()).normalized();
     for (int i = 0; i < 3; ++i) {
       m_rayDirectionInverse[i] = unit[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / unit[i];
@@ -248,23 +258,26 @@ struct SweepAlong : btBroadphaseRayCallback {
     }
     m_lambda_max = unit.dot(to.getOrigin() - from.getOrigin());
   }
-  const btConvexShape& shape;
-  btTransform from, to;
-  SweepCallback& result;
+  const SweepCallback& result;
+  std::vector<btCollisionObject*>& found;
 
   bool process(const btBroadphaseProxy* proxy) override {
-    if (result.m_closestHitFraction == btScalar(0)) return false;
     auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    if (!result.needsCollision(object->getBroadphaseHandle())) return true;
-    if (object->getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE) {
-      TerrainSweep(&shape, from, to, object, result).run();
-    } else {
-      btCollisionWorld::objectQuerySingle(&shape, from, to, object, object->getCollisionShape(), object->getWorldTransform(),
-                                          result, 0);
-    }
+    if (result.needsCollision(object->getBroadphaseHandle())) found.push_back(object);
     return true;
   }
 };
+
+// The capsule swept against one thing; the result keeps the nearest touch so far.
+void sweepAgainst(const btConvexShape& shape, const btTransform& from, const btTransform& to, btCollisionObject* object,
+                  SweepCallback& result) {
+  if (object->getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE) {
+    TerrainSweep(&shape, from, to, object, result).run();
+  } else {
+    btCollisionWorld::objectQuerySingle(&shape, from, to, object, object->getCollisionShape(), object->getWorldTransform(),
+                                        result, 0);
+  }
+}
 
 }  // namespace
 
@@ -278,8 +291,20 @@ std::optional<SweepHit> PhysicsWorld::sweepCapsule(CapsuleShape capsule, Vec3 fr
   // The capsule is upright and does not turn, so its own box is all the sweep's box needs.
   btVector3 boxMin, boxMax;
   shape.getAabb(btTransform::getIdentity(), boxMin, boxMax);
-  SweepAlong along(shape, a, b, cb);
+  // Tested in the order they joined the world, not as the box tree hands them out: of two
+  // touched at the same fraction (two floor tiles under a foot), the same one wins every time.
+  std::vector<btCollisionObject*> candidates;
+  candidates.swap(impl_->sweepCandidates);
+  candidates.clear();
+  SweepAlong along(a, b, cb, candidates);
   impl_->broadphase.rayTest(a.getOrigin(), b.getOrigin(), along, boxMin, boxMax);
+  std::sort(candidates.begin(), candidates.end(),
+            [](const btCollisionObject* x, const btCollisionObject* y) { return partOrder(x) < partOrder(y); });
+  for (btCollisionObject* object : candidates) {
+    if (cb.m_closestHitFraction == btScalar(0)) break;
+    sweepAgainst(shape, a, b, object, cb);
+  }
+  impl_->sweepCandidates.swap(candidates);
   if (!cb.hasHit()) return std::nullopt;
   auto* part = static_cast<const Part*>(cb.m_hitCollisionObject->getUserPointer());
   SweepHit hit;
@@ -301,6 +326,9 @@ Vec3 PhysicsWorld::capsuleSeparation(CapsuleShape capsule, Vec3 centre, QueryFil
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(centre)));
   SeparationCallback cb(filter);
   impl_->world.contactTest(&probe, cb);
+  // Summed in a fixed order: float sums come out otherwise in another.
+  std::sort(cb.deepest.begin(), cb.deepest.end(),
+            [](const SeparationCallback::Deepest& x, const SeparationCallback::Deepest& y) { return x.order < y.order; });
   btVector3 total(0, 0, 0);
   for (const auto& d : cb.deepest) total += d.push;
   return fromBt(total);
@@ -319,8 +347,9 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
   candidates.clear();
   GatherAlongRay gather(from, to, filter, candidates);
   impl_->broadphase.rayTest(from, to, gather);
-  std::sort(candidates.begin(), candidates.end(),
-            [](const RayCandidate& a, const RayCandidate& b) { return a.enter < b.enter; });
+  std::sort(candidates.begin(), candidates.end(), [](const RayCandidate& a, const RayCandidate& b) {
+    return a.enter < b.enter || (a.enter == b.enter && a.order < b.order);
+  });
 
   // Boxes, balls and capsules are answered exactly and in order, so that the first hit rules
   // out everything whose box starts beyond it. The rest (the terrain, meshes, bodies of several
@@ -390,8 +419,11 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius, Qu
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
   OverlapCallback cb(filter);
   impl_->world.contactTest(&probe, cb);
-  for (Handle h : cb.found)
-    if (auto* c = static_cast<Component*>(HandleTable::resolve(h))) out.push_back(static_cast<Collider*>(c));
+  std::sort(cb.found.begin(), cb.found.end(), [](const OverlapCallback::Found& x, const OverlapCallback::Found& y) {
+    return std::tie(x.order, x.child) < std::tie(y.order, y.child);
+  });
+  for (const auto& f : cb.found)
+    if (auto* c = static_cast<Component*>(HandleTable::resolve(f.collider))) out.push_back(static_cast<Collider*>(c));
   return out;
 }
 

@@ -1,6 +1,8 @@
 #include "platform/physics/physics_world.h"
 
+#include <algorithm>
 #include <bit>
+#include <tuple>
 
 #include "platform/engine/engine.h"
 #include "platform/physics/physics_internal.h"
@@ -42,6 +44,31 @@ WorldPose worldPose(const Object& object) {
     w.stamp += t.version();
   }
   return w;
+}
+
+void OrderedDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
+                                                  btDispatcher* dispatcher) {
+  btCollisionDispatcher::dispatchAllCollisionPairs(pairs, info, dispatcher);
+  // A body of several colliders keeps a manifold for each of its pieces that meets the same
+  // thing; the piece a manifold's points belong to tells those apart, and one without points
+  // plays no part anywhere. The order of the step before mostly holds, which an insertion sort
+  // passes through with one look at each.
+  auto key = [](const btPersistentManifold* m) {
+    bool points = m->getNumContacts() > 0;
+    return std::tuple(partOrder(m->getBody0()), partOrder(m->getBody1()), points ? m->getContactPoint(0).m_index0 : -1,
+                      points ? m->getContactPoint(0).m_index1 : -1);
+  };
+  btPersistentManifold** manifolds = getInternalManifoldPointer();
+  int n = getNumManifolds();
+  for (int i = 1; i < n; ++i) {
+    btPersistentManifold* m = manifolds[i];
+    auto k = key(m);
+    int j = i;
+    for (; j > 0 && k < key(manifolds[j - 1]); --j) manifolds[j] = manifolds[j - 1];
+    manifolds[j] = m;
+  }
+  // Bullet finds a manifold's place by this when it lets it go.
+  for (int i = 0; i < n; ++i) manifolds[i]->m_index1a = i;
 }
 
 // ---- the world ---------------------------------------------------------------------------
@@ -89,6 +116,7 @@ void PhysicsWorld::Impl::removeEntry(ObjectEntry& entry) {
 
 void PhysicsWorld::Impl::addPart(ObjectEntry& entry, std::unique_ptr<Part> part, int group, int mask) {
   part->entry = &entry;
+  part->order = ++partsAdded;
   part->object->setUserPointer(part.get());
   if (auto* body = btRigidBody::upcast(part->object.get())) world.addRigidBody(body, group, mask);
   else world.addCollisionObject(part->object.get(), group, mask);
@@ -132,6 +160,7 @@ void PhysicsWorld::Impl::rebuild(Handle objectHandle) {
 
   auto entry = std::make_unique<ObjectEntry>();
   entry->object = objectHandle;
+  entry->order = ++entriesMade;
   entry->stamp = poseStamp(*o);
   entry->localPosition = o->transform.localPosition();
   entry->localRotation = o->transform.localRotation();
@@ -280,17 +309,19 @@ void PhysicsWorld::Impl::updatePullOrder() {
   pullOrderStale = false;
   pullOrder.clear();
   bodies.clear();
+  for (auto& [key, e] : entries) pullOrder.push_back(e.get());
+  std::sort(pullOrder.begin(), pullOrder.end(), [](const ObjectEntry* a, const ObjectEntry* b) { return a->order < b->order; });
   size_t words = (entries.size() + 63) / 64;
   movedBits.assign(words, 0);
   bodyBits.assign(words, 0);
-  for (auto& [key, e] : entries) {
-    e->rank = pullOrder.size();
-    pullOrder.push_back(e.get());
+  for (size_t rank = 0; rank < pullOrder.size(); ++rank) {
+    ObjectEntry* e = pullOrder[rank];
+    e->rank = rank;
     uint64_t bit = uint64_t(1) << (e->rank % 64);
     if (e->moved) movedBits[e->rank / 64] |= bit;
     if (e->body) {
       bodyBits[e->rank / 64] |= bit;
-      bodies.push_back(e.get());
+      bodies.push_back(e);
     }
   }
 }

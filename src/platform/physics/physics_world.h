@@ -84,7 +84,7 @@ class PhysicsWorld : public EngineSystem {
   // How far a capsule placed at `centre` must move to stand clear of every collider it overlaps
   // (zero when it touches nothing): one push-out per overlapping collider, summed.
   Vec3 capsuleSeparation(CapsuleShape capsule, Vec3 centre, QueryFilter filter = {});
-  // Every collider that overlaps a sphere, each once, in no particular order.
+  // Every collider that overlaps a sphere, each once, in the order they joined the world.
   std::vector<Collider*> overlapSphere(Vec3 center, float radius, QueryFilter filter = {});
 
   // Two colliders pass through each other and report no contacts. On a body made of several
