@@ -49,6 +49,10 @@ struct Part {
   bool onBody = false;
   bool dynamic = false;  // a non-kinematic rigid body
   Vec3 velocityBeforeStep{};
+  // A static part that has moved keeps a broadphase box with room round its shape (see
+  // reboxMoved); it is only given a new one when the shape leaves it.
+  bool roomyBox = false;
+  btVector3 boxMin{0, 0, 0}, boxMax{0, 0, 0};
 
   Handle colliderAt(int childIndex) const {
     if (colliders.empty()) return {};
@@ -157,6 +161,11 @@ struct PhysicsWorld::Impl : TransformFollower {
   void pullEntry(ObjectEntry* e, float dt, std::vector<Handle>& rebuilt);
   void pushPoses();
   void placePart(Part& part, const btTransform& objectPose);
+  // Re-boxing a static part costs Bullet a walk of its whole tree for new pairs, and a moving
+  // one (a hit zone, a detector ring) moves every step; its box is kept with room round it so
+  // that it is re-boxed only when its shape leaves the box. Rays, sweeps and overlaps test the
+  // shape itself, so only the pairs Bullet looks at closer come sooner.
+  void reboxMoved(Part& part);
 };
 
 // The object's world pose as Bullet sees it (scale is baked into the shapes).

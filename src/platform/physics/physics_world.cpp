@@ -15,6 +15,12 @@ namespace {
 
 bool isIdentity(Quat q) { return q.x == 0 && q.y == 0 && q.z == 0; }
 
+// The room a moved static collider's broadphase box is given round its shape: a hit zone on a
+// walking figure leaves it after some steps instead of every step, a guard's 24 m detector ring
+// after some tens.
+constexpr btScalar kMovedBoxRoom = 0.25f;
+constexpr btScalar kMovedBoxRoomPerSize = 0.05f;
+
 template <class T>
 T* resolveAs(Handle h) {
   if constexpr (std::is_same_v<T, Object>) return static_cast<Object*>(HandleTable::resolve(h));
@@ -278,8 +284,27 @@ void PhysicsWorld::Impl::placePart(Part& part, const btTransform& objectPose) {
     }
     // A kinematic body keeps its previous pose, so Bullet works out how fast it moved.
   } else if (!part.onBody && part.object->getBroadphaseHandle()) {
-    world.updateSingleAabb(part.object.get());
+    reboxMoved(part);
   }
+}
+
+void PhysicsWorld::Impl::reboxMoved(Part& part) {
+  // The box Bullet itself would give it: the shape's, grown by the distance at which contacts
+  // are kept.
+  btVector3 lo, hi;
+  part.object->getCollisionShape()->getAabb(part.object->getWorldTransform(), lo, hi);
+  btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+  lo -= threshold;
+  hi += threshold;
+  if (part.roomyBox && lo.x() >= part.boxMin.x() && lo.y() >= part.boxMin.y() && lo.z() >= part.boxMin.z() &&
+      hi.x() <= part.boxMax.x() && hi.y() <= part.boxMax.y() && hi.z() <= part.boxMax.z())
+    return;
+  btScalar room = kMovedBoxRoom + kMovedBoxRoomPerSize * (hi - lo)[(hi - lo).maxAxis()];
+  btVector3 spare(room, room, room);
+  part.boxMin = lo - spare;
+  part.boxMax = hi + spare;
+  part.roomyBox = true;
+  broadphase.setAabb(part.object->getBroadphaseHandle(), part.boxMin, part.boxMax, &dispatcher);
 }
 
 void PhysicsWorld::Impl::takeSlot(ObjectEntry& entry) {

@@ -146,6 +146,29 @@ TEST_F(Physics, CollidersFollowEveryTransformWriteOfTheirObjectOrItsParents) {
   }
 }
 
+// A collider carried along in small steps (a hit zone on a walking figure) keeps a roomy
+// broadphase box, re-made only when it walks out of it; rays still find the shape exactly where
+// it is at every step, and nothing where it was or is about to be.
+TEST_F(Physics, ACreepingColliderIsHitExactlyWhereItIsAtEveryStep) {
+  load(R"({"objects":[{"name":"Walker","children":[
+    {"name":"Zone","position":[0,1,5],"components":[{"type":"BoxCollider","size":[0.4,0.4,0.4]}]}]}]})");
+  run(0.02);
+  Object& walker = object("/Walker");
+  auto zoneBelow = [&](float x) {
+    auto hit = world().raycast({x, 20, 5}, {0, -1, 0}, 40);
+    return hit && hit->object->name == "Zone";
+  };
+  for (int step = 1; step <= 60; ++step) {
+    float x = 0.05f * float(step);
+    walker.transform.setLocalPosition({x, 0, 0});
+    run(0.02);
+    ASSERT_TRUE(zoneBelow(x)) << "step " << step;
+    ASSERT_TRUE(zoneBelow(x + 0.19f)) << "step " << step;
+    ASSERT_FALSE(zoneBelow(x + 0.25f)) << "step " << step;
+    ASSERT_FALSE(zoneBelow(x - 0.25f)) << "step " << step;
+  }
+}
+
 TEST_F(Physics, OverlapSphereFindsWhatIsInside) {
   load(kRange);
   auto names = [&](Vec3 c, float r, QueryFilter f) {
