@@ -467,8 +467,9 @@ void AutoplayBot::fight(const Sight& sight, double dt) {
   fingers_.hold(kFireSlot, kFire, false);
   fireDown_ = false;
   if (sight.zoomed && now > nextZoom_ && fingers_.tap(kZoom)) nextZoom_ = now + 0.6;
-  // A weapon the use ray finds: its prompt's TAKE button, between fights.
-  if (now > nextTake_ && fingers_.tap(kTake)) nextTake_ = now + 1.5;
+  // A weapon within reach: its prompt's TAKE button, between fights, once the gun in hand is
+  // running short, as a player stoops for rounds when he needs them.
+  if (now > nextTake_ && sight.reserve < sight.clipSize && fingers_.tap(kTake)) nextTake_ = now + 1.5;
   if (!sight.reloading && sight.reserve > 0 && sight.clip < sight.clipSize / 2 && now > nextReload_ && fingers_.tap(kReload))
     nextReload_ = now + 3;
   if (sight.enemies.empty()) {
