@@ -8,6 +8,7 @@
 #include "player/player_triggers.h"
 #include "player/touch_look.h"
 #include "player/weapon_pickup.h"
+#include "player/zoom_button_look.h"
 
 void registerPlayerTypes() {
   cd::registerComponent<GunDataManager>("GunDataManager");
@@ -21,4 +22,5 @@ void registerPlayerTypes() {
   cd::registerComponent<HorseSteering>("HorseSteering");
   cd::registerComponent<AnimatedHint>("AnimatedHint");
   cd::registerComponent<WeaponPickup>("WeaponPickup");
+  cd::registerComponent<ZoomButtonLook>("ZoomButtonLook");
 }
