@@ -46,8 +46,11 @@ TEST(ScreenLayout, EveryScreenAtEverySizeShowsNothingAPlayerWouldSeeWrong) {
       std::string error;
       auto engine = cd::makeEngine(options, error);
       ASSERT_TRUE(engine) << error;
-      // As the window shows the game: advertisements on screen, the banner as its strip.
-      cd::adsdk::presentAdsOnScreen(*engine);
+      // As the window shows the game: advertisements on screen, the banner as its strip. The
+      // journeys close every interstitial by its Close button; one shown as a level starts to load
+      // must still be up when the load is done, whatever the level's size, so it stays 30 s here
+      // instead of closing by itself after 5 (the videos keep their 8, which a journey waits out).
+      cd::adsdk::presentAdsOnScreen(*engine, 30, 8);
       engine->system<cd::UiSystem>()->setScreenSize(width, height);
       cd::Driver driver(*engine);
       for (const Json& step : journey["steps"]) {
