@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include <epoxy/gl.h>
 
@@ -47,16 +48,6 @@ const Color kHitMark{1, 0.25f, 0.2f, 1};
 
 Color faded(Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
 
-// The seven strokes of a drawn figure, as rectangles in a cell one unit wide and two high
-// (x, y, width, height), and which of them each figure lights: top, upper right, lower right,
-// bottom, lower left, upper left, middle.
-constexpr float kStroke = 0.3f;
-constexpr float kSegments[7][4] = {{0, 0, 1, kStroke},           {1 - kStroke, 0, kStroke, 1},
-                                   {1 - kStroke, 1, kStroke, 1}, {0, 2 - kStroke, 1, kStroke},
-                                   {0, 1, kStroke, 1},           {0, 0, kStroke, 1},
-                                   {0, 1 - kStroke / 2, 1, kStroke}};
-constexpr unsigned char kFigures[10] = {0x3f, 0x06, 0x5b, 0x4f, 0x66, 0x6d, 0x7d, 0x07, 0x7f, 0x6f};
-
 }  // namespace
 
 CombatOverlay::~CombatOverlay() {
@@ -94,30 +85,9 @@ void CombatOverlay::rect(float x, float y, float w, float h, Color c) {
   quad({x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}, c, c, c, c);
 }
 
-void CombatOverlay::number(Vec2 centre, int value, Color color) {
-  constexpr float kWidth = 10, kHeight = 18, kGap = 3;  // pixels a figure
-  std::string figures = std::to_string(value);
-  float across = float(figures.size()) * (kWidth + kGap) - kGap;
-  float x = std::round(centre.x - across / 2), y = std::round(centre.y - kHeight / 2);
-  for (char f : figures) {
-    unsigned char lit = kFigures[f - '0'];
-    // Ink under the strokes first, so that the figure reads on sky and ground alike.
-    for (int pass = 0; pass < 2; ++pass) {
-      Color c = pass == 0 ? kInk : color;
-      float grow = pass == 0 ? 1.5f : 0;
-      for (int i = 0; i < 7; ++i) {
-        if (!(lit & (1 << i))) continue;
-        const float* g = kSegments[i];
-        rect(x + g[0] * kWidth - grow, y + g[1] * kHeight / 2 - grow, g[2] * kWidth + 2 * grow,
-             g[3] * kHeight / 2 + 2 * grow, c);
-      }
-    }
-    x += kWidth + kGap;
-  }
-}
-
 void CombatOverlay::build(Engine& engine, int width, int height) {
   vertices_.clear();
+  labels_.clear();
   reticleGap_ = 0;
   hitMarker_ = scope_ = pickupReticle_ = false;
   hurt_ = 0;
@@ -229,14 +199,17 @@ void CombatOverlay::build(Engine& engine, int width, int height) {
   if (auto* indicator = engine.findObjectOfType<OffScreenIndicator>(); indicator && playing) {
     // Through the scope only its round window shows: what lies beyond it gets its arrow too.
     const float window = scope_ ? kScopeWindow * h : 0;
+    const int countPixels = std::clamp(int(std::lround(h * 22 / 720)), 16, 40);
     for (const EdgeArrow& arrow : indicator->arrows(*camera, {w, h}, window)) {
       ++arrows_;
       Vec2 d{std::cos(arrow.angle), std::sin(arrow.angle)}, n{-d.y, d.x};
       Vec2 tip = arrow.position + d * 14, back = arrow.position - d * 8;
       triangle(tip + d * 2, back + n * 12 - d * 2, back - n * 12 - d * 2, kInk);
       triangle(tip, back + n * 10, back - n * 10, arrow.color);
-      // A group shares one arrow: how many it stands for, just inside it.
-      if (arrow.count > 1) number(arrow.position - d * 32, std::min(arrow.count, 99), arrow.color);
+      // A group shares one arrow: how many it stands for, just inside it, upright in the screen's
+      // own frame so that a 3 reads as a 3 on every edge.
+      if (arrow.count > 1)
+        labels_.push_back({std::to_string(std::min(arrow.count, 99)), arrow.position - d * 32, countPixels, arrow.color});
     }
   }
 }

@@ -4,7 +4,9 @@
 // from, the sniper scope, and the indicator kit's arrows at the screen's edge.
 //
 // `build` works out the shapes from the running scene without touching OpenGL, so that what the
-// player would see can be checked without a window; `draw` sends them in one draw call.
+// player would see can be checked without a window; `draw` sends them in one draw call. Words and
+// figures (how many men an arrow stands for) are left as labels for the window's font, which
+// draws them upright whichever way their arrow points.
 #include <string>
 #include <vector>
 
@@ -21,6 +23,13 @@ struct OverlayVertex {
   float r, g, b, a;
 };
 
+struct OverlayLabel {
+  std::string text;
+  Vec2 centre{};      // screen pixels, origin top left
+  int pixelSize = 0;  // the font's size
+  Color color{};
+};
+
 class CombatOverlay {
  public:
   CombatOverlay() = default;
@@ -34,6 +43,7 @@ class CombatOverlay {
 
   // What the last build held, for the tests.
   const std::vector<OverlayVertex>& triangles() const { return vertices_; }
+  const std::vector<OverlayLabel>& labels() const { return labels_; }
   float reticleGap() const { return reticleGap_; }  // pixels from the centre to each tick
   bool hitMarkerShown() const { return hitMarker_; }
   bool scopeShown() const { return scope_; }
@@ -45,10 +55,8 @@ class CombatOverlay {
   void rect(float x, float y, float w, float h, Color c);
   void triangle(Vec2 a, Vec2 b, Vec2 c, Color color);
   void quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color ca, Color cb, Color cc, Color cd);
-  // A whole number drawn in strokes, centred on `centre`.
-  void number(Vec2 centre, int value, Color color);
-
   std::vector<OverlayVertex> vertices_;
+  std::vector<OverlayLabel> labels_;
   float reticleGap_ = 0;
   bool hitMarker_ = false, scope_ = false, pickupReticle_ = false;
   float hurt_ = 0;

@@ -207,12 +207,34 @@ void Renderer::draw(Engine& engine, int width, int height) {
   drawScene(engine, width, height);
   overlay_.build(engine, width, height);
   overlay_.draw(width, height);
+  drawOverlayLabels(overlay_.labels(), width, height);
   drawUi(engine, width, height);
   text_.endFrame();
   if (!toldTextError_ && !text_.error().empty()) {
     Log::error("Text cannot be drawn: " + text_.error());
     toldTextError_ = true;
   }
+}
+
+void Renderer::drawOverlayLabels(const std::vector<OverlayLabel>& labels, int width, int height) {
+  if (labels.empty()) return;
+  beginScreenPass(uiProgram_, width, height);
+  glUniform1i(at(uiProgram_, "uTexture"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(quadVao_);
+  const Color rim{0.05f, 0.05f, 0.05f, 0.75f};
+  for (const OverlayLabel& label : labels) {
+    const TextTexture* t = text_.get(label.text, label.pixelSize, 0, TextAlign::Center);
+    if (!t) continue;
+    const float w = float(t->width), h = float(t->height);
+    const float x = std::round(label.centre.x - w / 2), y = std::round(label.centre.y - h / 2);
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy)
+        if (dx || dy) quad({x + 2.0f * float(dx), y + 2.0f * float(dy), w, h}, rim, t->texture);
+    quad({x, y, w, h}, label.color, t->texture);
+  }
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
 }
 
 void Renderer::drawBanner(const std::string& s, int width, int height) {

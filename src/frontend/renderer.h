@@ -54,6 +54,8 @@ class Renderer {
   // One instanced draw per shape and detail of what collectShapes gathered.
   void drawShapes(size_t total);
   void drawUi(Engine& engine, int width, int height);
+  // The combat overlay's words and figures, in the font, over a dark rim that keeps them readable.
+  void drawOverlayLabels(const std::vector<OverlayLabel>& labels, int width, int height);
   void quad(const UiRect& rect, Color color, unsigned texture = 0, float u0 = 0, float v0 = 0, float u1 = 1,
             float v1 = 1);
   // A strip (or, with fan, a fan) of UI corners in screen pixels; at most kUiVertices of them.

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "platform/indicator/off_screen_indicator.h"
 #include "platform/render/render_components.h"
@@ -16,6 +19,16 @@ struct ShippedArrows : cdtest::GameSession {
   void pointer(const std::string& phase, double x, double y) {
     ok({{"do", "pointer"}, {"phase", phase}, {"x", x}, {"y", y}, {"id", 2}});
   }
+  double yaw() { return get("/FPS Player/FPS Camera:CameraLook.yaw").get<double>(); }
+  // Swipes across the look pad until the view has turned at least this far to the right.
+  void turnRight(double degrees) {
+    const double until = yaw() + degrees;
+    while (yaw() < until) {
+      pointer("down", 700, 400);
+      pointer("move", 1200, 400);
+      pointer("up", 1200, 400);
+    }
+  }
 };
 
 TEST_F(ShippedArrows, AGroupOffToOneSideIsOneArrowThatCountsIt) {
@@ -24,13 +37,7 @@ TEST_F(ShippedArrows, AGroupOffToOneSideIsOneArrowThatCountsIt) {
   load(3);
   click("/Canvas/LevelObjective/Start");
   seconds(1);
-  // Swipes across the look pad until the valley lies behind.
-  double yaw = get("/FPS Player/FPS Camera:CameraLook.yaw").get<double>();
-  while (get("/FPS Player/FPS Camera:CameraLook.yaw").get<double>() < yaw + 180) {
-    pointer("down", 700, 400);
-    pointer("move", 1200, 400);
-    pointer("up", 1200, 400);
-  }
+  turnRight(180);  // the valley behind
 
   auto* indicator = engine->findObjectOfType<cd::OffScreenIndicator>();
   cd::Camera* camera = cd::Camera::active(*engine);
@@ -55,6 +62,55 @@ TEST_F(ShippedArrows, AGroupOffToOneSideIsOneArrowThatCountsIt) {
   cd::gfx::CombatOverlay overlay;
   overlay.build(*engine, 1280, 720);
   EXPECT_EQ(overlay.arrowCount(), int(arrows.size()));
+}
+
+// Whichever edge an arrow sits on, the number of men it stands for is written upright beside it,
+// on the screen's side of it, in the font: not turned with the arrow, where a 3 on the left edge
+// read as an E and figures on the bottom edge stood on their heads.
+TEST_F(ShippedArrows, AGroupsCountIsWrittenUprightBesideItsArrowOnEveryEdge) {
+  store("TotalLevels", 3);
+  store("SelectedLevel", 0);
+  load(3);
+  click("/Canvas/LevelObjective/Start");
+  seconds(1);
+  // A swipe at a time round to the right, looking level or down at the feet (as to take a
+  // weapon), until the guards up the road stand off each edge in turn.
+  struct View {
+    double pitch;
+    const char* edge;
+  };
+  for (const View& view : {View{0, "left"}, View{-70, "bottom"}, View{0, "right"}, View{-70, "top"}}) {
+    SCOPED_TRACE(view.edge);
+    std::set<std::string> edges;
+    turnRight(60);
+    set("/FPS Player/FPS Camera:CameraLook.pitch", view.pitch);
+    pointer("down", 900, 400);  // the look shows a pitch it was given with the next turn
+    pointer("move", 901, 400);
+    pointer("up", 901, 400);
+    auto* indicator = engine->findObjectOfType<cd::OffScreenIndicator>();
+    cd::Camera* camera = cd::Camera::active(*engine);
+    ASSERT_TRUE(indicator && camera);
+    cd::gfx::CombatOverlay overlay;
+    overlay.build(*engine, 1280, 720);
+    std::vector<cd::gfx::OverlayLabel> labels = overlay.labels();
+    for (const cd::EdgeArrow& a : indicator->arrows(*camera, {1280, 720})) {
+      if (a.count < 2) continue;
+      edges.insert(a.position.x < 100 ? "left" : a.position.x > 1180 ? "right" : a.position.y > 620 ? "bottom" : "top");
+      auto label = std::find_if(labels.begin(), labels.end(), [&](const cd::gfx::OverlayLabel& l) {
+        return (l.centre - a.position).length() < 40;
+      });
+      ASSERT_NE(label, labels.end()) << "an arrow for " << a.count << " men without its count";
+      EXPECT_EQ(label->text, std::to_string(a.count));
+      EXPECT_GE(label->pixelSize, 16);
+      // Toward the middle of the screen, clear of the arrow's own point.
+      const cd::Vec2 middle{640, 360};
+      EXPECT_LT((label->centre - middle).length(), (a.position - middle).length());
+      EXPECT_GT((label->centre - a.position).length(), 20);
+      labels.erase(label);
+    }
+    EXPECT_TRUE(labels.empty()) << "a count beside no arrow";
+    EXPECT_TRUE(edges.count(view.edge)) << "no group's arrow on this edge";
+  }
 }
 
 // On the sniper ledge with the scope up, a man is either in its round window or has his arrow:
