@@ -20,7 +20,19 @@ constexpr double kButtonWait = 3;
 void release(const cd::Ref<cd::Button>& b) {
   if (b) b->interactable = true;
 }
+
+// The reward of the level being played, as the catalogue gives it; 0 without a catalogue.
+int selectedReward(cd::Engine& engine) {
+  if (!GameData::Instance) return 0;
+  return GameData::Instance->getSelectedLevel(0, engine.store().getInt(setting::kSelectedLevel)).getReward();
+}
 }  // namespace
+
+void LevelComplete::onEnable() {
+  // What the completion has just paid, from the frame the panel shows: one panel serves every
+  // level, so its scene text can only be a placeholder.
+  if (CashReward) CashReward->text = std::to_string(selectedReward(engine()));
+}
 
 void LevelComplete::onStart() {
   invoke("Delayads", kFirstWait);
@@ -55,10 +67,7 @@ void LevelComplete::reflect(cd::TypeBuilder<LevelComplete>& t) {
 
 void LevelFailed::onEnable() {
   // A failed level pays nothing; the panel shows what half the reward would have been.
-  int reward = 0;
-  if (GameData::Instance)
-    reward = GameData::Instance->getSelectedLevel(0, engine().store().getInt(setting::kSelectedLevel)).getReward();
-  if (CashReward) CashReward->text = std::to_string(reward / 2);
+  if (CashReward) CashReward->text = std::to_string(selectedReward(engine()) / 2);
   invoke("Delayads", kFirstWait);
 }
 

@@ -14,6 +14,7 @@ class LevelComplete : public cd::Component {
   cd::Ref<cd::Button> Button2;
   cd::Ref<SoundController> soundController;
 
+  void onEnable() override;
   void onStart() override;
   void Delayads();
   void DelayAds();

@@ -48,6 +48,7 @@ TEST_F(LevelByDriver, PauseResumeThenWinAndContinueToLevelSelection) {
   EXPECT_EQ(get("/Canvas/LevelComplete.activeInHierarchy"), false);
   ok({{"do", "until"}, {"path", "/Canvas/LevelComplete.activeInHierarchy"}, {"equals", true}, {"timeout", 2}});
   EXPECT_EQ(stored("TotalCash"), reward);
+  EXPECT_EQ(get("/Canvas/LevelComplete/Cash:Text.text"), std::to_string(reward)) << "the panel names what was paid";
   EXPECT_EQ(stored("TotalLevels"), 3);  // level 1 was not the newest unlocked one
   // Delivering the outcome again pays nothing more.
   ok({{"do", "call"}, {"path", "GameManager.CheckGameStatus"}, {"args", Json::array()}});
@@ -117,6 +118,7 @@ TEST_F(LevelByDriver, DeathFailsTheLevelAndReplayStartsItAgain) {
   ok({{"do", "call"}, {"path", "/FPS Player:FpsPlayer.applyDamage"}, {"args", {100, nullptr, false}}});
   ok({{"do", "until"}, {"path", "/Canvas/LevelFailed.activeInHierarchy"}, {"equals", true}, {"timeout", 3}});
   EXPECT_EQ(get("GameManager.gameState"), "Failed");
+  EXPECT_EQ(get("/Canvas/LevelFailed/Cash:Text.text"), std::to_string(get("GameData.Missions[0].Levels[0].reward").get<int>() / 2));
   trace();
   clickWhenReady("/Canvas/LevelFailed/Replay", 15);
   Json scenes = trace()["scenes"];
