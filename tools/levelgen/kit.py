@@ -404,12 +404,21 @@ class Level:
         o["rotation"] = [0, round(yaw % 360, 2), round((self.random() - 0.5) * 6, 2)]
 
     def tent(self, x, z, yaw=0.0, color="canvas"):
-        """A ridge tent: two sloped sheets over a pole."""
+        """A ridge tent: two sloped sheets meeting over a pole. Each sheet is solid where it is
+        drawn, thickened inwards, so that a bullet or a grenade stops on the canvas and a shot
+        over the ridge flies on, rather than a box round the tent whose top and sides stand in
+        the air over the slopes; under the ridge is too low for anyone to walk."""
         y = self.lowest(x, z, 1.5)
-        parts = [self.piece("Sheet", -0.75, 0.8, 0, [1.8, 0.08, 3.0], PALETTE[color], "Box", [0, 0, 50]),
-                 self.piece("Sheet", 0.75, 0.8, 0, [1.8, 0.08, 3.0], PALETTE[color], "Box", [0, 0, -50]),
-                 self.piece("Pole", 0, 0.75, 1.45, [0.08, 1.5, 0.08], PALETTE["timber_dark"])]
-        self.thing("Cover", "Tent", x, y, z, yaw, parts, collider=([0, 0.7, 0], [2.4, 1.4, 3.0]))
+        # Sheets set in far enough that their tops meet: no slit along the ridge.
+        slope, width, thick, length, inset = 50, 1.8, 0.08, 3.0, 0.55
+        parts = []
+        for side in (-1, 1):
+            sheet = self.piece("Sheet", side * inset, 0.8, 0, [width, thick, length], PALETTE[color], "Box", [0, 0, -side * slope])
+            sheet["components"].append({"type": "BoxCollider", "center": [0, -1, 0], "size": [1, 3, 1],
+                                        "navigationStatic": True})
+            parts.append(sheet)
+        parts.append(self.piece("Pole", 0, 0.7, length / 2 - 0.05, [0.08, 1.4, 0.08], PALETTE["timber_dark"]))
+        self.thing("Cover", "Tent", x, y, z, yaw, parts)
 
     def container(self, x, z, yaw=0.0, color="rust", stack=1):
         y = self.lowest(x, z, 3.0)
