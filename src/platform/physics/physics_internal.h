@@ -13,6 +13,7 @@
 #include "platform/physics/colliders.h"
 #include "platform/physics/contacts.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/query_memory.h"
 
 namespace cd {
 
@@ -53,6 +54,10 @@ struct Part {
   // reboxMoved); it is only given a new one when the shape leaves it.
   bool roomyBox = false;
   btVector3 boxMin{0, 0, 0}, boxMax{0, 0, 0};
+  // The box its shape filled when it was last placed, and its layers as bits, for the changes
+  // remembered sweeps look at.
+  WorldBox shapeBox;
+  uint32_t layerBits = 0;
 
   Handle colliderAt(int childIndex) const {
     if (colliders.empty()) return {};
@@ -133,6 +138,9 @@ struct PhysicsWorld::Impl : TransformFollower {
   std::vector<RayCandidate> rayCandidates;  // kept between casts, to spare an allocation each
   std::vector<btCollisionObject*> sweepCandidates;  // likewise for sweeps
   uint64_t partsAdded = 0, entriesMade = 0;
+  ColliderChanges changes;  // noted only while a sweep is remembered
+  SweepMemory sweeps;
+  uint64_t sweepsRecalled = 0;
 
   // The pull visits the entries that moved, and every body, in the order the entries were made:
   // Bullet finds new pairs in the order things are re-boxed. Rebuilt whenever an entry comes or
@@ -161,11 +169,16 @@ struct PhysicsWorld::Impl : TransformFollower {
   void pullEntry(ObjectEntry* e, float dt, std::vector<Handle>& rebuilt);
   void pushPoses();
   void placePart(Part& part, const btTransform& objectPose);
+  // Where a part's shape is now, noted as a change (from where it was) for remembered sweeps.
+  void noteMoved(Part& part, const WorldBox& now);
+  void noteGone(const Part& part);
+  // Lets go of sweeps not asked for long and of the changes no remembered sweep needs.
+  void trimSweepMemory();
   // Re-boxing a static part costs Bullet a walk of its whole tree for new pairs, and a moving
   // one (a hit zone, a detector ring) moves every step; its box is kept with room round it so
   // that it is re-boxed only when its shape leaves the box. Rays, sweeps and overlaps test the
   // shape itself, so only the pairs Bullet looks at closer come sooner.
-  void reboxMoved(Part& part);
+  void reboxMoved(Part& part, const WorldBox& shape);
 };
 
 // The object's world pose as Bullet sees it (scale is baked into the shapes).

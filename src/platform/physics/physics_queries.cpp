@@ -279,11 +279,8 @@ void sweepAgainst(const btConvexShape& shape, const btTransform& from, const btT
   }
 }
 
-}  // namespace
-
-std::optional<SweepHit> PhysicsWorld::sweepCapsule(CapsuleShape capsule, Vec3 from, Vec3 to, QueryFilter filter) {
-  impl_->flushDirty();
-  if ((to - from).lengthSquared() < 1e-12f || !(capsule.radius > 0)) return std::nullopt;
+std::optional<SweepHit> sweepAfresh(PhysicsWorld::Impl& impl, CapsuleShape capsule, Vec3 from, Vec3 to,
+                                    const QueryFilter& filter) {
   float cylinder = std::max(0.0f, capsule.height - 2 * capsule.radius);
   btCapsuleShape shape(capsule.radius, cylinder);
   btTransform a(btQuaternion::getIdentity(), toBt(from)), b(btQuaternion::getIdentity(), toBt(to));
@@ -294,17 +291,17 @@ std::optional<SweepHit> PhysicsWorld::sweepCapsule(CapsuleShape capsule, Vec3 fr
   // Tested in the order they joined the world, not as the box tree hands them out: of two
   // touched at the same fraction (two floor tiles under a foot), the same one wins every time.
   std::vector<btCollisionObject*> candidates;
-  candidates.swap(impl_->sweepCandidates);
+  candidates.swap(impl.sweepCandidates);
   candidates.clear();
   SweepAlong along(a, b, cb, candidates);
-  impl_->broadphase.rayTest(a.getOrigin(), b.getOrigin(), along, boxMin, boxMax);
+  impl.broadphase.rayTest(a.getOrigin(), b.getOrigin(), along, boxMin, boxMax);
   std::sort(candidates.begin(), candidates.end(),
             [](const btCollisionObject* x, const btCollisionObject* y) { return partOrder(x) < partOrder(y); });
   for (btCollisionObject* object : candidates) {
     if (cb.m_closestHitFraction == btScalar(0)) break;
     sweepAgainst(shape, a, b, object, cb);
   }
-  impl_->sweepCandidates.swap(candidates);
+  impl.sweepCandidates.swap(candidates);
   if (!cb.hasHit()) return std::nullopt;
   auto* part = static_cast<const Part*>(cb.m_hitCollisionObject->getUserPointer());
   SweepHit hit;
@@ -313,6 +310,24 @@ std::optional<SweepHit> PhysicsWorld::sweepCapsule(CapsuleShape capsule, Vec3 fr
   hit.normal = fromBt(cb.m_hitNormalWorld).normalized();
   hit.collider = static_cast<Collider*>(static_cast<Component*>(HandleTable::resolve(part->colliderAt(cb.childIndex))));
   hit.object = static_cast<Object*>(HandleTable::resolve(part->entry->object));
+  return hit;
+}
+
+}  // namespace
+
+std::optional<SweepHit> PhysicsWorld::sweepCapsule(CapsuleShape capsule, Vec3 from, Vec3 to, QueryFilter filter) {
+  impl_->flushDirty();
+  if ((to - from).lengthSquared() < 1e-12f || !(capsule.radius > 0)) return std::nullopt;
+  const bool remember = rememberSweeps && SweepMemory::rememberable(filter);
+  if (remember)
+    if (const SweepMemory::Sweep* known = impl_->sweeps.recall(capsule, from, to, filter, impl_->changes)) {
+      ++impl_->sweepsRecalled;
+      return known->hit;
+    }
+  std::optional<SweepHit> hit = sweepAfresh(*impl_, capsule, from, to, filter);
+  if (remember)
+    impl_->sweeps.remember(
+        {capsule, from, to, filter, SweepMemory::sweptBox(capsule, from, to), impl_->changes.mark(), hit});
   return hit;
 }
 

@@ -21,6 +21,16 @@ bool isIdentity(Quat q) { return q.x == 0 && q.y == 0 && q.z == 0; }
 constexpr btScalar kMovedBoxRoom = 0.25f;
 constexpr btScalar kMovedBoxRoomPerSize = 0.05f;
 
+// How many changes a remembered sweep may fall behind before it is let go: a sweep asked again
+// is brought up to date each time, so only one that nobody asks lags this far.
+constexpr uint64_t kChangesKept = 4096;
+
+WorldBox shapeBoxOf(const btCollisionObject& object) {
+  WorldBox box;
+  object.getCollisionShape()->getAabb(object.getWorldTransform(), box.lo, box.hi);
+  return box;
+}
+
 template <class T>
 T* resolveAs(Handle h) {
   if constexpr (std::is_same_v<T, Object>) return static_cast<Object*>(HandleTable::resolve(h));
@@ -104,6 +114,7 @@ void PhysicsWorld::Impl::removeEntry(ObjectEntry& entry) {
   releaseSlot(entry);
   pullOrderStale = true;
   for (auto& part : entry.parts) {
+    noteGone(*part);
     for (Handle c : part->colliders) {
       for (const PairKey& k : ignored) {
         if (k.a != c && k.b != c) continue;
@@ -123,6 +134,9 @@ void PhysicsWorld::Impl::removeEntry(ObjectEntry& entry) {
 void PhysicsWorld::Impl::addPart(ObjectEntry& entry, std::unique_ptr<Part> part, int group, int mask) {
   part->entry = &entry;
   part->order = ++partsAdded;
+  for (int layer : part->layers)
+    if (layer >= 0 && layer < 32) part->layerBits |= 1u << layer;
+  if (part->layers.empty()) part->layerBits = 1;
   part->object->setUserPointer(part.get());
   if (auto* body = btRigidBody::upcast(part->object.get())) world.addRigidBody(body, group, mask);
   else world.addCollisionObject(part->object.get(), group, mask);
@@ -133,6 +147,8 @@ void PhysicsWorld::Impl::addPart(ObjectEntry& entry, std::unique_ptr<Part> part,
     part->object->setIgnoreCollisionCheck(sibling->object.get(), true);
   }
   applyIgnores(*part);
+  part->shapeBox = shapeBoxOf(*part->object);
+  if (!sweeps.empty()) changes.note({part->shapeBox, entry.object, part->layerBits, part->trigger});
   entry.parts.push_back(std::move(part));
 }
 
@@ -277,22 +293,45 @@ void PhysicsWorld::Impl::placePart(Part& part, const btTransform& objectPose) {
   btTransform t = objectPose;
   if (part.offset != Vec3{} || !isIdentity(part.offsetRotation)) t = objectPose * toBt(part.offset, part.offsetRotation);
   part.object->setWorldTransform(t);
+  // Placed before it joins the world when it is built; addPart notes it then.
+  if (!part.object->getBroadphaseHandle()) return;
+  WorldBox shape = shapeBoxOf(*part.object);
+  noteMoved(part, shape);
   if (auto* body = btRigidBody::upcast(part.object.get())) {
     if (part.dynamic) {
       body->setInterpolationWorldTransform(t);
       body->activate(true);
     }
     // A kinematic body keeps its previous pose, so Bullet works out how fast it moved.
-  } else if (!part.onBody && part.object->getBroadphaseHandle()) {
-    reboxMoved(part);
+  } else if (!part.onBody) {
+    reboxMoved(part, shape);
   }
 }
 
-void PhysicsWorld::Impl::reboxMoved(Part& part) {
+void PhysicsWorld::Impl::noteMoved(Part& part, const WorldBox& now) {
+  if (!sweeps.empty()) {
+    WorldBox both = part.shapeBox;
+    both.lo.setMin(now.lo);
+    both.hi.setMax(now.hi);
+    changes.note({both, part.entry->object, part.layerBits, part.trigger});
+  }
+  part.shapeBox = now;
+}
+
+void PhysicsWorld::Impl::noteGone(const Part& part) {
+  if (!sweeps.empty()) changes.note({part.shapeBox, part.entry->object, part.layerBits, part.trigger});
+}
+
+void PhysicsWorld::Impl::trimSweepMemory() {
+  uint64_t now = changes.mark();
+  if (now > kChangesKept) sweeps.forgetOlderThan(now - kChangesKept);
+  changes.forgetBefore(sweeps.oldestMark(now));
+}
+
+void PhysicsWorld::Impl::reboxMoved(Part& part, const WorldBox& shape) {
   // The box Bullet itself would give it: the shape's, grown by the distance at which contacts
   // are kept.
-  btVector3 lo, hi;
-  part.object->getCollisionShape()->getAabb(part.object->getWorldTransform(), lo, hi);
+  btVector3 lo = shape.lo, hi = shape.hi;
   btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
   lo -= threshold;
   hi += threshold;
@@ -430,6 +469,7 @@ void PhysicsWorld::Impl::pushPoses() {
     e->localRotation = o->transform.localRotation();
     rb->velocity = rb->writtenVelocity_ = fromBt(body->getLinearVelocity());
     rb->angularVelocity = rb->writtenAngularVelocity_ = fromBt(body->getAngularVelocity());
+    noteMoved(*e->body, shapeBoxOf(*body));
     for (auto& part : e->parts)
       if (part.get() != e->body) placePart(*part, pose);
   }
@@ -461,6 +501,7 @@ void PhysicsWorld::sync() {
 }
 
 void PhysicsWorld::onFixedStep(Engine&, double dt) {
+  impl_->trimSweepMemory();
   impl_->flushDirty();
   impl_->pullTransforms(float(dt));
   impl_->world.stepSimulation(btScalar(dt), 0, btScalar(dt));
@@ -498,6 +539,7 @@ bool PhysicsWorld::isIgnoringCollision(const Collider& a, const Collider& b) con
 }
 
 btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() { return impl_->world; }
+uint64_t PhysicsWorld::sweepsRecalled() const { return impl_->sweepsRecalled; }
 size_t PhysicsWorld::collisionObjectCount() const {
   return size_t(impl_->world.getNumCollisionObjects());
 }

@@ -79,8 +79,13 @@ class PhysicsWorld : public EngineSystem {
   std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction,
                                     float maxDistance = std::numeric_limits<float>::infinity(),
                                     QueryFilter filter = {});
-  // The first collider an upright capsule meets moving from `from` to `to` (centres).
+  // The first collider an upright capsule meets moving from `from` to `to` (centres). A sweep
+  // asked again exactly as before is answered from memory while no collider it could see has
+  // come, gone or moved inside the box it sweeps through (see SweepMemory); off, every sweep is
+  // worked out afresh, to the same answer.
   std::optional<SweepHit> sweepCapsule(CapsuleShape capsule, Vec3 from, Vec3 to, QueryFilter filter = {});
+  bool rememberSweeps = true;
+  uint64_t sweepsRecalled() const;
   // How far a capsule placed at `centre` must move to stand clear of every collider it overlaps
   // (zero when it touches nothing): one push-out per overlapping collider, summed.
   Vec3 capsuleSeparation(CapsuleShape capsule, Vec3 centre, QueryFilter filter = {});
