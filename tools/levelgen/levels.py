@@ -266,7 +266,7 @@ def level04():
     L.scatter("broad", 16, (-110, 110, 110, 190), avoid=[(-8, 120, 7), (14, 124, 7), (-92, 140, 10), (96, 146, 10)])
     L.scatter("rock", 16, (-110, -40, 110, 70), avoid=[(0, 0, 8), (-30, 48, 8)])
     return L, brief("Cross the river and take the bunkers, the posts along it and the farm above it: "
-                    "25 terrorists guard the far bank.", 250, 25)
+                    "24 terrorists guard the far bank.", 250, 24)
 
 
 def late_walkers(L, starts, ends, stays, variant=0):
@@ -535,8 +535,8 @@ def level08():
     L.scatter("broad", 24, (-110, -50, 110, 70), avoid=[(0, 0, 9), (-40, 64, 9), (44, 84, 9)])
     L.scatter("dry", 16, (-110, 70, 110, 210), avoid=[(0, 124, 32), (0, 200, 30), (44, 84, 8)])
     L.scatter("dry", 14, (-150, 210, 150, 300), avoid=[(0, 276, 32), (0, 200, 30), (110, 236, 9), (-96, 250, 9)])
-    return L, brief("Push through the village streets to the upper quarter and take out 30 terrorists. Watch the rooftops.",
-                    450, 30)
+    return L, brief("Push through the village streets to the upper quarter and take out 29 terrorists. Watch the rooftops.",
+                    450, 29)
 
 
 ROAD_ENDS = ([(-150, 75), (150, 77), (-140, 110), (140, 120), (-135, 95), (115, 140), (-158, 40), (158, 50)],
