@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "enemies/line_of_sight.h"
+#include "enemies/player_detector.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/random.h"
 #include "platform/engine/type_builder.h"
@@ -179,6 +180,11 @@ void TerroristAI::nextWaypoint() {
   headFor(_totalWaypoints[size_t(indexOfPosition)]);
 }
 
+void TerroristAI::watchedBy(PlayerDetector& detector) {
+  if (isAlerted) detector.standDown();
+  else detectors_.push_back(&detector);
+}
+
 void TerroristAI::setAlert() {
   if (isAlerted) return;
   if (cd::AudioSource* source = Audios.get(); source && !AlertDialogues.empty()) {
@@ -186,6 +192,9 @@ void TerroristAI::setAlert() {
     source->playOneShot(line.get());
   }
   isAlerted = true;
+  for (const auto& detector : detectors_)
+    if (PlayerDetector* d = detector.get()) d->standDown();
+  detectors_.clear();
   if (PlayerTarget) return;
   cd::Object* player = findPlayer();
   if (!player) return;

@@ -17,6 +17,7 @@
 #include "platform/physics/physics_world.h"
 
 class GameplayController;
+class PlayerDetector;
 
 enum class StartBehave { IDLE = 0, WALKER = 1 };
 CD_ENUM(StartBehave, IDLE, WALKER)
@@ -75,6 +76,8 @@ class TerroristAI : public cd::Component {
   void onUpdate() override;
 
   void setAlert();
+  // A zone that wakes this terrorist: switched off once he is awake, at once if he is already.
+  void watchedBy(PlayerDetector& detector);
   bool getAlert() const { return isAlerted; }
   bool canAlertOthers() const { return canAlertOther; }
   void ApplyDamage(float _dmg, cd::Vec3 _dir, std::string _hittedOn);
@@ -106,4 +109,5 @@ class TerroristAI : public cd::Component {
   float remainingPath();
 
   float lastKnownPath_ = 0;
+  std::vector<cd::Ref<PlayerDetector>> detectors_;
 };

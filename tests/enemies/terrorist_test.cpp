@@ -5,6 +5,7 @@
 #include "enemies/enemy_scene.h"
 #include "platform/anim/animator.h"
 #include "platform/indicator/off_screen_indicator.h"
+#include "platform/physics/colliders.h"
 
 using namespace enemytest;
 
@@ -310,6 +311,35 @@ TEST_F(Terrorists, TheDetectorAlertsItsTerroristOnceAndOnlyForThePlayer) {
   }
   EXPECT_TRUE(ai("T").isAlerted);
   EXPECT_EQ(soundsOf("EnemyAlert"), 1);
+}
+
+// A zone has nothing left to watch once its terrorist is awake: it goes off then, or at once for
+// one awake from the start, and only its own terrorist's waking switches it off.
+TEST_F(Terrorists, AnAwakeTerroristsDetectorsGoOffAndTheOthersKeepWatching) {
+  addPlayer({0, 0, -30});
+  add(terrorist("Ring", {-20, 0, 0}));
+  add(terrorist("Watched", {20, 0, 0}));
+  add({{"name", "Approach"}, {"position", {0, 1, -15}},
+       {"components", {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {4, 4, 3}}},
+                       {{"type", "PlayerDetector"}, {"_parent", "/Watched:TerroristAI"}}}}});
+  add(terrorist("Awake", {0, 0, 40}, {{"canAlertOther", true}}));
+  start();
+  auto watching = [&](const char* path) { return at(path).getComponent<cd::Collider>()->enabled(); };
+  EXPECT_TRUE(watching("/Ring/Detector"));
+  EXPECT_TRUE(watching("/Watched/Detector"));
+  EXPECT_TRUE(watching("/Approach"));
+  EXPECT_FALSE(watching("/Awake/Detector"));
+
+  at("/Player").transform.setPosition({0, 1, -15});  // into the approach
+  seconds(0.2);
+  EXPECT_TRUE(ai("Watched").isAlerted);
+  EXPECT_FALSE(watching("/Approach"));
+  EXPECT_FALSE(watching("/Watched/Detector"));
+  EXPECT_TRUE(watching("/Ring/Detector"));
+  EXPECT_FALSE(ai("Ring").isAlerted);
+
+  zone("Ring", "Body").ApplyDamage(10, {0, 0, 1});  // woken by a hit
+  EXPECT_FALSE(watching("/Ring/Detector"));
 }
 
 }  // namespace
