@@ -88,9 +88,11 @@ void GunDataManager::onUpdate() {
   // from its full reserve, or the player takes the MP5 for empty.
   bool broughtUp = inventory->currentWeapon != CurrentGunIndex;
   if (cd::FpsWeapon* current = inventory->currentWeaponState()) {
-    if (current->reserve != totalBullets) totalBullets = current->reserve;
-    // Otherwise the label follows the clip: a reserve topped up by a pickup shows with the next shot.
-    if (current->clip != clipBullet || broughtUp) {
+    // A reserve topped up by a pickup shows at once: a label left at "9/0" over 30 rounds just
+    // taken tells the player he is out when he is not.
+    bool reserveChanged = current->reserve != totalBullets;
+    if (reserveChanged) totalBullets = current->reserve;
+    if (current->clip != clipBullet || reserveChanged || broughtUp) {
       clipBullet = current->clip;
       if (cd::Text* label = GunBullets.get())
         label->text = std::to_string(clipBullet) + "/" + std::to_string(totalBullets);

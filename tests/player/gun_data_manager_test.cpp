@@ -93,15 +93,15 @@ TEST_F(GunDataManagerTest, PurchasesAreHandedOverThreeSecondsIn) {
   }
 }
 
-TEST_F(GunDataManagerTest, TheAmmunitionLabelFollowsTheClip) {
+TEST_F(GunDataManagerTest, TheAmmunitionLabelFollowsTheClipAndTheReserve) {
   start({});
   EXPECT_EQ(label(), "12/48");
   weapon(1).clip = 11;  // a shot
   frame();
   EXPECT_EQ(label(), "11/48");
-  weapon(1).reserve = 60;  // ammunition picked up: shown with the next shot
+  weapon(1).reserve = 60;  // ammunition picked up: shown at once, not with the next shot
   frame();
-  EXPECT_EQ(label(), "11/48");
+  EXPECT_EQ(label(), "11/60");
   weapon(1).clip = 1;
   frame();
   EXPECT_EQ(label(), "1/60");

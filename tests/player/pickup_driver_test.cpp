@@ -119,6 +119,24 @@ TEST_F(PickupByDriver, ADeadGuardsRifleAtThePlayersFeetIsTakenWithoutLookingDown
   EXPECT_EQ(get("/FPS Player/FPS Camera/FPS Weapons/AK47:FpsWeapon.owned"), true);
   EXPECT_EQ(get("/FPS Player/FPS Camera/FPS Weapons:WeaponInventory.currentWeapon"), 5);
   EXPECT_FALSE(promptShown());
+
+  // A second rifle taken with the AK in hand tops up its reserve, and the heads-up count says so
+  // at once: a player who reads the old reserve thinks himself out of rounds.
+  const Json held = get("/FPS Player/FPS Camera/FPS Weapons/AK47:FpsWeapon.reserve");
+  const std::string before = get("/Canvas/HUD/Gun/Bullets:Text.text");
+  ok({{"do", "call"}, {"path", "/Levels/Level1/Terrorists/Terrorist2:TerroristAI.ApplyDamage"}, {"args", {1000, {0, 0, 1}, "Body"}}});
+  frames(2);
+  const Json second = get("/AK47 Pickup.position");
+  set("/FPS Player.position", {second[0].get<double>() + across.x, second[1].get<double>() + 1.2, second[2].get<double>() + across.z});
+  seconds(0.5);
+  ASSERT_TRUE(promptShown());
+  click("/Canvas/HUD/PickUp/Take");
+  frames(2);
+  const int reserve = get("/FPS Player/FPS Camera/FPS Weapons/AK47:FpsWeapon.reserve").get<int>();
+  ASSERT_GT(reserve, held.get<int>());
+  const int clip = get("/FPS Player/FPS Camera/FPS Weapons/AK47:FpsWeapon.clip").get<int>();
+  EXPECT_NE(get("/Canvas/HUD/Gun/Bullets:Text.text"), before);
+  EXPECT_EQ(get("/Canvas/HUD/Gun/Bullets:Text.text"), std::to_string(clip) + "/" + std::to_string(reserve));
 }
 
 }  // namespace
