@@ -25,10 +25,10 @@ void readBindings(std::vector<EventBinding>& result, JsonView j, ValueReader& r,
   // Bindings are read aside: a list with a bad binding leaves the old ones in place.
   std::vector<EventBinding> out;
   const size_t before = r.errors.size();
-  std::string outer = r.context;
+  const size_t outer = r.context.size();
   size_t i = 0;
   for (JsonView b : j) {
-    r.context = outer + "[" + std::to_string(i++) + "]";
+    r.contextAt(outer, i++);
     JsonView targetText = b.find("target"), call = b.find("call");
     // A copy of live objects writes a target outside the copy as the component's handle.
     bool byHandle = targetText.isObject() && r.acceptsHandles();
@@ -90,7 +90,7 @@ void readBindings(std::vector<EventBinding>& result, JsonView j, ValueReader& r,
     }
     out.push_back(std::move(binding));
   }
-  r.context = outer;
+  r.context.resize(outer);
   if (r.errors.size() == before) result.swap(out);
 }
 

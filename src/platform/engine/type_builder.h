@@ -99,13 +99,13 @@ const ValueType* valueTypeOf() {
               // Read aside and swapped in only when every element read: a rejected list changes nothing.
               T list(j.size());
               const size_t before = r.errors.size();
-              std::string outer = r.context;
+              const size_t outer = r.context.size();
               size_t i = 0;
               for (JsonView e : j) {
-                r.context = outer + "[" + std::to_string(i) + "]";
+                r.contextAt(outer, i);
                 valueTypeOf<E>()->read(*valueTypeOf<E>(), &list[i++], e, r);
               }
-              r.context = outer;
+              r.context.resize(outer);
               if (r.errors.size() == before) static_cast<T*>(v)->swap(list);
             },
         .element = [] { return valueTypeOf<E>(); },

@@ -1,6 +1,7 @@
 #include "platform/engine/type_info.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <stdexcept>
@@ -13,6 +14,18 @@ namespace cd {
 
 void ValueReader::error(std::string message) {
   errors.push_back(context.empty() ? message : context + ": " + message);
+}
+
+void ValueReader::contextAt(size_t base, size_t index) {
+  char digits[24];
+  auto end = std::to_chars(digits, digits + sizeof digits, index).ptr;
+  context.resize(base);
+  context.append("[").append(digits, end).append("]");
+}
+
+void ValueReader::contextAt(size_t base, std::string_view key) {
+  context.resize(base);
+  context.append(".").append(key);
 }
 
 Json ValueWriter::objectRef(const Object* object) {
@@ -364,10 +377,10 @@ Json writeRecord(const TypeInfo& type, const void* value, ValueWriter& w) {
 
 void readRecord(const TypeInfo& type, void* value, JsonView j, ValueReader& r) {
   if (!j.isObject()) return r.error("expected a record of " + type.name);
-  std::string outer = r.context;
+  const size_t outer = r.context.size();
   for (auto [key, v] : j.items()) {
     const FieldInfo* f = type.field(key);
-    r.context.assign(outer).append(".").append(key);
+    r.contextAt(outer, key);
     if (!f) {
       r.error("unknown field of " + type.name);
       continue;
@@ -375,7 +388,7 @@ void readRecord(const TypeInfo& type, void* value, JsonView j, ValueReader& r) {
     const ValueType* vt = f->type();
     vt->read(*vt, f->access(value), v, r);
   }
-  r.context = outer;
+  r.context.resize(outer);
 }
 
 Json writeObjectRef(const Object* o, ValueWriter& w) { return w.objectRef(o); }

@@ -51,6 +51,13 @@ class ValueReader {
   bool failed() const { return !errors.empty(); }
   std::vector<std::string> errors;
   std::string context;  // the field being read, e.g. "Missions[0].Levels[2].reward"
+
+  // Names one element ("[2]") or member (".reward") of what is being read, written over what
+  // the previous one wrote after `base` (the context's length before the list or record): a
+  // terrain of thousands of heights builds no string per height. Put back with
+  // context.resize(base) at the end.
+  void contextAt(size_t base, size_t index);
+  void contextAt(size_t base, std::string_view key);
 };
 
 // Writes values as JSON; references become paths.

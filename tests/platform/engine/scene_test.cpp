@@ -50,6 +50,7 @@ TEST_F(SceneFixture, ValidationNamesFileObjectAndField) {
       {R"({"objects":[{"name":"A","components":[{"type":"Nope"}]}]})", "/A: unknown component type \"Nope\""},
       {R"({"objects":[{"name":"A","components":[{"type":"Holder","bogus":1}]}]})", "/A:Holder: unknown field \"bogus\""},
       {R"({"objects":[{"name":"A","components":[{"type":"Holder","target":"/Missing"}]}]})", "/A:Holder: target: no object at \"/Missing\""},
+      {R"({"objects":[{"name":"A","components":[{"type":"Holder","list":["/A","/A","/Missing"]}]}]})", "/A:Holder: list[2]: no object at \"/Missing\""},
       {R"({"objects":[{"name":"A","children":[{"name":"B","components":[{"type":"Holder","tint":"red"}]}]}]})", "/A/B:Holder: tint: expected a colour"},
       {R"({"objects":[{"name":"A","components":[{"type":"Holder","peer":"/A:Nope"}]}]})", "unknown component type \"Nope\""},
       {R"({"objects":[{"name":"A","prefab":"Ghost"}]})", "/A: prefab: no prefab asset named \"Ghost\""},
