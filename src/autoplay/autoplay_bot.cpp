@@ -70,7 +70,7 @@ Vec3 flat(Vec3 v) {
   return l > 1e-4f ? v / l : Vec3{};
 }
 
-bool shown(Finder& finder, const std::string& path) {
+bool shown(Finder& finder, std::string_view path) {
   Object* o = finder.path(path);
   return o && o->activeInHierarchy();
 }

@@ -35,6 +35,21 @@ Object* childTagged(Object& root, std::string_view tag) {
   return nullptr;
 }
 
+// The man's head and chest: the first active part of each tag in the order childTagged would
+// find it, both in one walk through his figure.
+struct Parts {
+  Object* head = nullptr;
+  Object* chest = nullptr;
+};
+void findParts(Object& root, Parts& parts) {
+  if (!parts.head && root.tag == "Head" && root.activeInHierarchy()) parts.head = &root;
+  if (!parts.chest && root.tag == "Body" && root.activeInHierarchy()) parts.chest = &root;
+  for (const auto& c : root.children()) {
+    if (parts.head && parts.chest) return;
+    findParts(*c, parts);
+  }
+}
+
 bool within(const Object* hit, const Object& root) {
   for (const Object* o = hit; o; o = o->parent())
     if (o == &root) return true;
@@ -92,7 +107,9 @@ Sight look(Engine& engine, Finder& finder, EyeMemory& memory) {
   const float halfH = std::atan(std::tan(halfV) * s.aspect);
   QueryFilter filter;
   filter.ignore = &player->object();
-  for (Object* t : finder.tagged("terrorist")) {
+  const std::vector<Object*>& terrorists = finder.tagged("terrorist");
+  s.enemies.reserve(terrorists.size());
+  for (Object* t : terrorists) {
     // A terrorist who has fallen loses his arrow; the bot counts only those that still have one.
     if (!arrows || !arrows->isRegistered(*t)) continue;
     SeenEnemy e;
@@ -118,9 +135,10 @@ Sight look(Engine& engine, Finder& finder, EyeMemory& memory) {
     glance.frame = frame;
     glance.seen = false;
     if (physics && e.distance < kSightRange) {
-      Object* head = childTagged(*t, "Head");
-      Object* chest = childTagged(*t, "Body");
-      for (Object* part : {head, chest}) {
+      Parts parts;
+      findParts(*t, parts);
+      Object* head = parts.head;
+      for (Object* part : {parts.head, parts.chest}) {
         if (!part) continue;
         Vec3 p = partCentre(*part);
         Vec3 d = p - s.eye;

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "autoplay/view_map.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/object.h"
 
@@ -16,8 +17,8 @@ class Finder {
  public:
   explicit Finder(Engine& engine) : engine_(engine) {}
 
-  Object* path(const std::string& p) {
-    Entry& e = paths_[p];
+  Object* path(std::string_view p) {
+    Entry& e = entryFor(paths_, p);
     if (Object* o = e.ref.get()) return o;
     if (!due(e)) return nullptr;
     Object* o = engine_.findByPath(p);
@@ -37,27 +38,28 @@ class Finder {
   }
 
   // The active objects with a tag, looked for again every half second of frames: what dies in
-  // between drops out at once.
-  std::vector<Object*> tagged(const std::string& tag) {
-    Tagged& t = tags_[tag];
+  // between drops out at once. The list holds until the next call for the same tag.
+  const std::vector<Object*>& tagged(std::string_view tag) {
+    Tagged& t = entryFor(tags_, tag);
     int64_t frame = int64_t(engine_.time().frameCount);
     if (frame - t.lookedAt >= 30 || frame < t.lookedAt) {
       t.lookedAt = frame;
       t.refs.clear();
       for (Object* o : engine_.findAllWithTag(tag)) t.refs.emplace_back(o);
     }
-    std::vector<Object*> out;
+    t.live.clear();
     for (const Ref<Object>& r : t.refs)
-      if (Object* o = r.get(); o && o->activeInHierarchy()) out.push_back(o);
-    return out;
+      if (Object* o = r.get(); o && o->activeInHierarchy()) t.live.push_back(o);
+    return t.live;
   }
 
  private:
   struct Tagged {
     std::vector<Ref<Object>> refs;
+    std::vector<Object*> live;  // this frame's answer, kept to spare a new list a frame
     int64_t lookedAt = -1000;
   };
-  std::unordered_map<std::string, Tagged> tags_;
+  ViewMap<Tagged> tags_;
   struct Entry {
     Ref<Object> ref;  // for components, the component's handle
     int64_t lookedAt = -1000;
@@ -72,7 +74,7 @@ class Finder {
   }
 
   Engine& engine_;
-  std::unordered_map<std::string, Entry> paths_;
+  ViewMap<Entry> paths_;
   std::unordered_map<const TypeInfo*, Entry> types_;
 };
 

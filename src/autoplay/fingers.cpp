@@ -20,7 +20,7 @@ constexpr int64_t kGlanceFrames = 10;
 
 Fingers::Fingers(Engine& engine, Finder& finder) : engine_(engine), finder_(finder) {}
 
-Vec2 Fingers::centreOf(const std::string& path, bool& ok) const {
+Vec2 Fingers::centreOf(std::string_view path, bool& ok) const {
   ok = false;
   auto* ui = engine_.system<UiSystem>();
   Object* o = finder_.path(path);
@@ -31,11 +31,11 @@ Vec2 Fingers::centreOf(const std::string& path, bool& ok) const {
   return {r.x + r.width / 2, r.y + r.height / 2};
 }
 
-bool Fingers::reachable(const std::string& path) const {
+bool Fingers::reachable(std::string_view path) const {
   bool ok = false;
   Vec2 c = centreOf(path, ok);
   if (!ok) return false;
-  Seen& seen = seen_[path];
+  Seen& seen = entryFor(seen_, path);
   const int64_t frame = int64_t(engine_.time().frameCount);
   if (frame - seen.frame < kGlanceFrames && frame >= seen.frame) return seen.reachable;
   seen.frame = frame;
@@ -47,12 +47,12 @@ bool Fingers::reachable(const std::string& path) const {
   return seen.reachable;
 }
 
-void Fingers::down(int id, Finger& f, Vec2 at, const std::string& path) {
+void Fingers::down(int id, Finger& f, Vec2 at, std::string_view path) {
   if (f.down) up(id, f);
   if (auto* ui = engine_.system<UiSystem>()) ui->pointerDown(id, at.x, at.y);
   f.down = true;
   f.at = at;
-  f.path = path;
+  f.path.assign(path);
 }
 
 void Fingers::move(int id, Finger& f, Vec2 at) {
@@ -68,7 +68,7 @@ void Fingers::up(int id, Finger& f) {
   f.path.clear();
 }
 
-bool Fingers::tap(const std::string& path) {
+bool Fingers::tap(std::string_view path) {
   if (tap_.down || !reachable(path)) return false;
   bool ok = false;
   Vec2 c = centreOf(path, ok);
@@ -78,7 +78,7 @@ bool Fingers::tap(const std::string& path) {
 
 void Fingers::releaseTaps() { up(kTapId, tap_); }
 
-void Fingers::hold(int slot, const std::string& path, bool held) {
+void Fingers::hold(int slot, std::string_view path, bool held) {
   Finger& f = held_[std::clamp(slot, 0, kSlots - 1)];
   if (!held || (f.down && f.path != path)) up(kHeldId + slot, f);
   if (held && !f.down && reachable(path)) {
@@ -88,7 +88,7 @@ void Fingers::hold(int slot, const std::string& path, bool held) {
   }
 }
 
-void Fingers::stick(const std::string& path, Vec2 push) {
+void Fingers::stick(std::string_view path, Vec2 push) {
   if (push.x == 0 && push.y == 0) {
     up(kStickId, stick_);
     return;
@@ -107,7 +107,7 @@ void Fingers::stick(const std::string& path, Vec2 push) {
   move(kStickId, stick_, {stickCentre_.x + push.x * radius, stickCentre_.y - push.y * radius});
 }
 
-void Fingers::look(const std::string& path, Vec2 pixels) {
+void Fingers::look(std::string_view path, Vec2 pixels) {
   auto* ui = engine_.system<UiSystem>();
   if (!ui) return;
   Object* pad = finder_.path(path);

@@ -3,8 +3,9 @@
 // so a control that a player could not reach (hidden, covered, greyed) gets nothing from the bot.
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 
+#include "autoplay/view_map.h"
 #include "platform/engine/math.h"
 
 namespace cd {
@@ -19,15 +20,15 @@ class Fingers {
 
   // Whether a finger on the middle of the widget at `path` would reach it now: shown, and the
   // first thing under that point that takes the pointer is the widget or one of its children.
-  bool reachable(const std::string& path) const;
+  bool reachable(std::string_view path) const;
   // A tap: down this frame, up on the next call to release taps (releaseTaps, once per frame).
-  bool tap(const std::string& path);
+  bool tap(std::string_view path);
   // A held control (fire, boost): pressed while `held`, let go when it turns false.
-  void hold(int slot, const std::string& path, bool held);
+  void hold(int slot, std::string_view path, bool held);
   // The movement stick: x right, y forward, each -1..1; (0, 0) lifts the finger.
-  void stick(const std::string& path, Vec2 push);
+  void stick(std::string_view path, Vec2 push);
   // The look pad: drags by (dx, dy) pixels this frame, right and down positive as on the screen.
-  void look(const std::string& path, Vec2 pixels);
+  void look(std::string_view path, Vec2 pixels);
   // Lifts the look finger (a player whose view is where they want it).
   void stopLooking();
   // Lifts every finger (a scene change, the end of a level).
@@ -43,8 +44,8 @@ class Fingers {
     Vec2 at{};
     std::string path;
   };
-  Vec2 centreOf(const std::string& path, bool& ok) const;
-  void down(int id, Finger& f, Vec2 at, const std::string& path);
+  Vec2 centreOf(std::string_view path, bool& ok) const;
+  void down(int id, Finger& f, Vec2 at, std::string_view path);
   void move(int id, Finger& f, Vec2 at);
   void up(int id, Finger& f);
 
@@ -56,7 +57,7 @@ class Fingers {
     int64_t frame = -1000;
     bool reachable = false;
   };
-  mutable std::unordered_map<std::string, Seen> seen_;
+  mutable ViewMap<Seen> seen_;
   Finger stick_, look_, tap_;
   Vec2 stickCentre_{};
   Finger held_[kSlots];

@@ -25,7 +25,10 @@ void OffScreenIndicator::unregisterTarget(Ref<Object> target) {
 }
 
 bool OffScreenIndicator::isRegistered(const Object& target) const {
-  return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.target.get() == &target; });
+  // A live object keeps its handle until it is freed and a freed slot comes back under another
+  // generation, so equal handles are the same object: no entry needs looking up in the table.
+  const Handle h = target.handle();
+  return std::any_of(entries_.begin(), entries_.end(), [h](const Entry& e) { return e.target.handle() == h; });
 }
 
 int OffScreenIndicator::targetCount() const {
