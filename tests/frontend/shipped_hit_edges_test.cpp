@@ -13,8 +13,7 @@ namespace {
 struct ShippedHitEdges : cdtest::GameSession {};
 
 TEST_F(ShippedHitEdges, AHitReddensTheEdgesAndLeavesTheMiddleClear) {
-  for (const char* key : {"TutorialStart", "SwipeTouch", "PressFire", "PressZoom", "ChangeWeapon", "PressGrenade", "PressJump"})
-    store(key, 1);
+  storeTutorialDone();
   store("TotalLevels", 1);
   store("SelectedLevel", 0);
   load(3);

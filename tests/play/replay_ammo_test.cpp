@@ -21,8 +21,7 @@ struct ReplayAmmo : cdtest::GameSession {
 TEST_F(ReplayAmmo, AReplayAfterEmptyingEveryGunStartsWithFullReservesThatTheCountsShow) {
   // What the main menu's store and a finished tutorial leave behind.
   store("MP5", 1);
-  for (const char* key : {"TutorialStart", "SwipeTouch", "PressFire", "PressZoom", "ChangeWeapon", "PressGrenade", "PressJump"})
-    store(key, 1);
+  storeTutorialDone();
   store("TotalLevels", 1);
   store("SelectedLevel", 0);
   load(3);

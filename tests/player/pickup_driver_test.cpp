@@ -85,8 +85,7 @@ TEST_F(PickupByDriver, ADeadGuardsRifleLiesTenSecondsOfPlayAndThePauseHoldsThem)
 // straight down from the bottom edge, its name comes up while the player still looks ahead, and a
 // quick click on TAKE hands it over well inside its ten seconds.
 TEST_F(PickupByDriver, ADeadGuardsRifleAtThePlayersFeetIsTakenWithoutLookingDown) {
-  for (const char* key : {"TutorialStart", "SwipeTouch", "PressFire", "PressZoom", "ChangeWeapon", "PressGrenade", "PressJump"})
-    store(key, 1);
+  storeTutorialDone();
   store("TotalLevels", 1);
   store("SelectedLevel", 0);
   load(3);

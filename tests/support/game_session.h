@@ -48,6 +48,11 @@ class GameSession : public ::testing::Test {
   cd::Json trace() { return ok({{"do", "trace"}}); }
   cd::Json stored(const std::string& key) { return ok({{"do", "store"}, {"get", key}}); }
   void store(const std::string& key, int value) { ok({{"do", "store"}, {"set", key}, {"int", value}}); }
+  // A player who has been through the tutorial once: level 1 starts straight into the fight.
+  void storeTutorialDone() {
+    for (const char* key : {"TutorialStart", "SwipeTouch", "PressFire", "PressZoom", "ChangeWeapon", "PressGrenade", "PressJump"})
+      store(key, 1);
+  }
   void load(const cd::Json& scene) { ok({{"do", "load"}, {"scene", scene}}); }
   // A finger (pointer 1 and up; 0 is the mouse) down and up on the middle of a widget, a frame each.
   void fingerTap(const std::string& path, int finger = 1) {
