@@ -267,6 +267,12 @@ Json Driver::runPointer(const Json& c, bool down, bool up) {
   std::string error;
   // Any path to a widget will do, a field that refers to one included.
   Object* widget = paths_.resolveObject(p->get<std::string>(), error);
+  // A click "if shown" is for what may or may not be on screen by then, such as an advertisement
+  // that closes itself: it clicks what shows and passes over what does not, running no frame.
+  const Json* ifShown = field(c, "ifShown");
+  if (ifShown && !ifShown->is_boolean()) return failure("\"ifShown\" must be true or false, not " + jsonText(*ifShown));
+  const bool onlyIfShown = ifShown && ifShown->get<bool>();
+  if (onlyIfShown && (!widget || !widget->activeInHierarchy())) return success(false, true);
   if (!widget) return failure(error);
   auto rect = widgetRect(engine_, *widget, error);
   if (!rect) return failure(error);
@@ -276,7 +282,7 @@ Json Driver::runPointer(const Json& c, bool down, bool up) {
   if (up && !sendPointer(engine_, "up", x, y, 0, error)) return failure(error);
   // The event is routed in the next frame's input phase, as a real touch would be.
   engine_.step(frameDt_);
-  return success();
+  return onlyIfShown ? success(true, true) : success();
 }
 
 Json Driver::runStart() {

@@ -224,6 +224,19 @@ TEST_F(DriverFixture, ClicksAreRoutedLikeARealPointer) {
   ok(R"({"do":"pointer","phase":"up","x":340,"y":360,"id":1})");
   EXPECT_EQ(ok(R"({"do":"get","path":"DriverProbe.mood"})"), "Alert");
   EXPECT_NE(fails(R"({"do":"click","path":"/Referee"})").find("not under a Canvas"), std::string::npos);
+  // A click if shown presses what is on screen and passes over what is hidden or gone, such as
+  // an advertisement that may have closed itself.
+  ok(R"({"do":"set","path":"DriverProbe.mood","value":"Calm"})");
+  ok(R"({"do":"set","path":"/Canvas/Raise.active","value":false})");
+  const double before = ok(R"({"do":"get","path":"time.frameCount"})").get<double>();
+  EXPECT_EQ(ok(R"({"do":"click","path":"/Canvas/Raise","ifShown":true})"), false);
+  EXPECT_EQ(ok(R"({"do":"click","path":"/Canvas/Gone","ifShown":true})"), false);
+  EXPECT_EQ(ok(R"({"do":"get","path":"time.frameCount"})").get<double>(), before) << "nothing to click, no frame run";
+  ok(R"({"do":"set","path":"/Canvas/Raise.active","value":true})");
+  EXPECT_EQ(ok(R"({"do":"click","path":"/Canvas/Raise","ifShown":true})"), true);
+  EXPECT_EQ(ok(R"({"do":"get","path":"DriverProbe.mood"})"), "Alert");
+  EXPECT_NE(fails(R"({"do":"click","path":"/Canvas/Gone"})").find("Gone"), std::string::npos);
+  EXPECT_NE(fails(R"({"do":"click","path":"/Canvas/Raise","ifShown":"yes"})").find("true or false"), std::string::npos);
 
   ok(R"({"do":"trace"})");
   ok(R"({"do":"call","path":"/Speaker:AudioSource.Play","args":[]})");

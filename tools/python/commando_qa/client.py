@@ -346,9 +346,14 @@ class Game:
         else:
             raise TypeError(f"the settings store holds ints, floats and strings, not {type(value).__name__}")
 
-    def click(self, path: str) -> None:
-        """Presses and releases a widget at its centre, routed as a real pointer."""
+    def click(self, path: str, if_shown: bool = False) -> Optional[bool]:
+        """Presses and releases a widget at its centre, routed as a real pointer. With
+        ``if_shown`` a widget that is hidden or gone (an advertisement that closed itself) is
+        passed over; the answer is then whether it was clicked."""
+        if if_shown:
+            return self.command("click", path=path, ifShown=True)
         self.command("click", path=path)
+        return None
 
     def press(self, path: str) -> None:
         """The pointer going down on a widget, then one frame."""

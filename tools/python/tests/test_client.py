@@ -29,6 +29,7 @@ def test_commands_return_their_values(game):
     game.frames(3)
     assert game.until("time.frameCount", equals=before + 5, timeout=1) == before + 5
     assert {"path": "/Canvas", "active": True} in game.find(name="Canvas")
+    assert game.click("/Canvas/Nothing", if_shown=True) is False
     assert game.trace()["scenes"] == [{"index": 1, "name": "MainMenu"}]
     assert game.last_trace is not None
 
