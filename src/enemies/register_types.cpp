@@ -1,6 +1,7 @@
 #include "game/register_types.h"
 
 #include "enemies/damage.h"
+#include "enemies/escort_release.h"
 #include "enemies/npc_player_move.h"
 #include "enemies/player_detector.h"
 #include "enemies/terrorist_ai.h"
@@ -12,6 +13,7 @@ void registerEnemyTypes() {
   cd::registerComponent<PlayerDetector>("PlayerDetector");
   cd::registerComponent<Damage>("Damage");
   cd::registerComponent<NPCPlayerMove>("NPCPlayerMove");
+  cd::registerComponent<EscortRelease>("EscortRelease");
   cd::registerComponent<TerroristDead>("TerroristDead");
   cd::registerComponent<destroyedTimer>("destroyedTimer");
 }

@@ -12,8 +12,9 @@ struct Escort : EnemyScene {
   cd::Animator& animatorAt(const std::string& path) { return *at(path).getComponent<cd::Animator>(); }
 
   // The referee's kills still to make when the run starts: none, unless a test says otherwise.
-  void setUpRun(int killsLeft = 0) {
-    addPlayer({0, 0, -20});
+  // The player stands beside the character, who is free to go, unless a test puts him elsewhere.
+  void setUpRun(int killsLeft = 0, cd::Vec3 player = {0, 0, -14}) {
+    addPlayer(player);
     add({{"name", "Extraction"}, {"prefab", "Extraction"}, {"position", {0, 0, 12}}});
     add({{"name", "Goal"}, {"position", {3.2, 0, 12.4}}});
     add({{"name", "Cam"}, {"components", {{{"type", "Camera"}}}}});
@@ -23,6 +24,7 @@ struct Escort : EnemyScene {
                                      {"helicopter", "/Extraction"}, {"helicopterCamera", "/Extraction/HelicopterCamera"},
                                      {"fadeImage", "/Fade"}, {"startCamera", "/Cam"}}}}}});
     start();
+    step();  // freed on the first frame by a player at his side, he sets off on the next
     referee().totalTarget = killsLeft;
   }
   bool runUntilStopped(cd::Animator& runner) {
@@ -104,6 +106,33 @@ TEST_F(Escort, BroughtInBeforeTheLastKillHeWaitsByTheDoorUntilItIsMade) {
   EXPECT_TRUE(at("/Extraction/HelicopterCamera").activeSelf());
   EXPECT_TRUE(at("/Extraction/Airframe/Passenger").activeSelf());
   EXPECT_FALSE(at("/Cam").activeSelf());
+}
+
+// He is held where the level puts him until the player comes to his side: from across the
+// yard, or from the floor above him, he stays put and stands idle.
+TEST_F(Escort, HeIsHeldWhereHeIsUntilThePlayerComesToHim) {
+  setUpRun(0, {0, 0, -20});
+  cd::Animator& runner = animatorAt("/Escort/Runner");
+  const cd::Vec3 held = at("/Escort").transform.position();
+  struct Case {
+    const char* where;
+    cd::Vec3 feet;
+    bool frees;
+  } cases[] = {
+      {"8 m off", {0, 0, -20}, false},
+      {"on the floor above him", {0.5f, 3.2f, -12.5f}, false},
+      {"4.5 m off", {0, 0, -16.5f}, false},
+      {"3.5 m off", {0, 0, -15.5f}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    at("/Player").transform.setPosition(c.feet + cd::Vec3{0, 1, 0});
+    seconds(3);
+    EXPECT_EQ(runner.getBool("run"), c.frees);
+    EXPECT_EQ(cd::Vec3::distance(at("/Escort").transform.position(), held) > 0.5f, c.frees);
+  }
+  ASSERT_TRUE(runUntilStopped(runner)) << "once freed he makes his way to the stop zone";
+  EXPECT_TRUE(animatorAt("/Extraction/Airframe/Door").enabled());
 }
 
 struct Remains : EnemyScene {};

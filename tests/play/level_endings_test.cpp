@@ -7,6 +7,7 @@
 #include "platform/engine/engine.h"
 #include "platform/indicator/off_screen_indicator.h"
 #include "platform/nav/nav_mesh.h"
+#include "platform/ui/ui_system.h"
 #include "support/game_session.h"
 
 namespace {
@@ -33,7 +34,8 @@ struct LevelEndings : cdtest::GameSession {
   }
 };
 
-// He is brought to the helicopter with the camp's men still to kill: he waits by its door while the
+// He is held in his hut until the player comes for him; then he follows the player to the
+// helicopter. Brought there with the camp's men still to kill, he waits by its door while the
 // player goes on fighting, and the flight out comes with the last kill, beside the completion.
 TEST_F(LevelEndings, TheHostageFollowsThePlayerToTheHelicopterAndIsFlownOutOnceTheFightingIsDone) {
   play(6);
@@ -41,20 +43,40 @@ TEST_F(LevelEndings, TheHostageFollowsThePlayerToTheHelicopterAndIsFlownOutOnceT
   ASSERT_TRUE(engine->findByPath(level + "/Escort"));
   Vec3 hostage = position(level + "/Escort");
   EXPECT_GT(hostage.z - position("/FPS Player").z, 40) << "he is held in the camp, across the clearing";
-
-  // The player waits by the helicopter's door; the hostage makes his way out of the hut and
-  // across the camp to him.
+  cd::Animator& runner = animator(level + "/Escort/Runner");
   cd::Object& extraction = *engine->findByPath(level + "/Extraction");
   auto* arrows = engine->findObjectOfType<cd::OffScreenIndicator>();
   ASSERT_NE(arrows, nullptr);
+
+  // While the player fights his way in, the hostage stays in his hut.
+  seconds(20);
+  EXPECT_LT(Vec3::distance(position(level + "/Escort"), hostage), 0.5f) << "he waits in the hut to be freed";
+  EXPECT_FALSE(runner.getBool("run"));
+  EXPECT_FALSE(arrows->isRegistered(extraction)) << "no way out to show before he is free";
+
+  // The player comes to the hut's door, walking up to it with the stick, and frees him.
+  teleport(hostage + Vec3{0, 0.5f, -8});
+  cd::UiRect stick = engine->system<cd::UiSystem>()->screenRect(*engine->findByPath("/Canvas/Controls/Joystick"));
+  const double cx = stick.x + stick.width / 2, cy = stick.y + stick.height / 2, up = cy - stick.height * 0.45;
+  ok({{"do", "pointer"}, {"phase", "down"}, {"x", cx}, {"y", cy}, {"id", 1}});
+  ok({{"do", "pointer"}, {"phase", "move"}, {"x", cx}, {"y", up}, {"id", 1}});
+  for (int i = 0; !runner.getBool("run") && i < 40; ++i) seconds(0.1);
+  ok({{"do", "pointer"}, {"phase", "up"}, {"x", cx}, {"y", up}, {"id", 1}});
+  ASSERT_TRUE(runner.getBool("run")) << "walking up to his door frees him; the player stands at "
+                                     << position("/FPS Player").x << ", " << position("/FPS Player").z;
+  EXPECT_GT(Vec3::distance(position("/FPS Player"), hostage), 2.5f) << "from the doorway, not from his side";
   EXPECT_TRUE(arrows->isRegistered(extraction)) << "an arrow shows the way to the helicopter";
+
+  // The player goes on to wait by the helicopter's door; the hostage makes his way out of the
+  // hut and across the camp to him. The camp's men are not this test's business: the player is
+  // kept on his feet.
   Vec3 zone = position(level + "/Extraction/StopZone");
   Vec3 door = position(level + "/Extraction");
   teleport(zone + (door - zone) * 0.35f + Vec3{0, 0.5f, 0});
-  cd::Animator& runner = animator(level + "/Escort/Runner");
   int waited = 0;
   while (runner.getBool("run") && waited < 60) {
     seconds(1);
+    set("FpsPlayer.hitPoints", 100);
     ++waited;
   }
   ASSERT_FALSE(runner.getBool("run")) << "the hostage never reached the helicopter; he stands at "
