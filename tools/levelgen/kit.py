@@ -384,23 +384,29 @@ class Level:
         self.box("Cover", "LowWall", x, y - 0.3, z, [length, height + 0.3, 0.4], PALETTE[color], yaw=yaw + 90)
 
     def wreck(self, x, z, yaw=0.0, kind="car"):
-        """A burnt-out car or truck, tipped a little, wheels and all."""
+        """A burnt-out car or truck, tipped a little, wheels and all. It is solid where it is
+        drawn: the body down to the ground, and the cabin (or the truck's cab and bed) on top, so
+        that a shot over the bonnet or the boot flies on instead of stopping in the air above it."""
         y = self.lowest(x, z, 2.0)
         if kind == "truck":
             length, width, body = 6.0, 2.3, 1.2
             parts = [self.piece("Chassis", 0, 0.75, 0, [width, 0.4, length], PALETTE["burnt"]),
                      self.piece("Cab", 0, 1.6, length / 2 - 0.9, [width, 1.4, 1.7], PALETTE["rust"]),
                      self.piece("Bed", 0, 1.3, -0.8, [width, 0.7, length - 2.0], PALETTE["olive"])]
+            solids = [([0, 0.475, 0], [width, 0.95, length]), ([0, 1.6, length / 2 - 0.9], [width, 1.4, 1.7]),
+                      ([0, 1.3, -0.8], [width, 0.7, length - 2.0])]
         else:
             length, width, body = 4.2, 1.8, 0.7
             parts = [self.piece("Body", 0, 0.75, 0, [width, body, length], PALETTE["rust"]),
                      self.piece("Cabin", 0, 1.35, -0.2, [width * 0.9, 0.55, length * 0.5], PALETTE["burnt"])]
+            solids = [([0, 0.55, 0], [width, 1.1, length]), ([0, 1.35, -0.2], [width * 0.9, 0.55, length * 0.5])]
         for sx in (-1, 1):
             for sz in (-1, 1):
                 parts.append(self.piece("Wheel", sx * (width / 2 - 0.05), 0.38, sz * (length / 2 - 0.8), [0.75, 0.14, 0.75],
                                         PALETTE["tyre"], "Cylinder", [0, 0, 90]))
-        o = self.thing("Cover", "Wreck", x, y, z, yaw, parts,
-                       collider=([0, 1.0, 0], [width, 2.0 if kind == "truck" else 1.5, length]))
+        o = self.thing("Cover", "Wreck", x, y, z, yaw, parts)
+        o["components"] = [{"type": "BoxCollider", "center": r3(c), "size": r3(size), "navigationStatic": True}
+                           for c, size in solids]
         o["rotation"] = [0, round(yaw % 360, 2), round((self.random() - 0.5) * 6, 2)]
 
     def tent(self, x, z, yaw=0.0, color="canvas"):
