@@ -33,6 +33,31 @@ struct Point {
   float x, y;
 };
 
+// The pixels a figure may touch: nothing outside its box is painted, so only the pixels inside
+// it, and one more round it for rounding, are sampled.
+struct Box {
+  float minX, minY, maxX, maxY;
+  static Box around(Point a, Point b, float pad = 0) {
+    return {std::min(a.x, b.x) - pad, std::min(a.y, b.y) - pad, std::max(a.x, b.x) + pad, std::max(a.y, b.y) + pad};
+  }
+  void take(Point p) {
+    minX = std::min(minX, p.x), minY = std::min(minY, p.y);
+    maxX = std::max(maxX, p.x), maxY = std::max(maxY, p.y);
+  }
+};
+
+struct PixelSpan {
+  int x0, y0, x1, y1;  // x1, y1 past the last
+};
+PixelSpan pixelsUnder(const Box& b, int width, int height) {
+  if (!(b.minX <= b.maxX && b.minY <= b.maxY)) return {0, 0, 0, 0};
+  // Clamped before the cast: a figure far off the picture must not overflow an int.
+  auto pixel = [](float v, int limit) { return int(std::clamp(v, -2.0f, float(limit) + 2.0f)); };
+  auto low = [&](float v, int limit) { return std::clamp(pixel(std::floor(v), limit) - 1, 0, limit); };
+  auto high = [&](float v, int limit) { return std::clamp(pixel(std::ceil(v), limit) + 1, 0, limit); };
+  return {low(b.minX, width), low(b.minY, height), high(b.maxX, width), high(b.maxY, height)};
+}
+
 // Distance from p to the segment ab.
 float segmentDistance(Point p, Point a, Point b) {
   float dx = b.x - a.x, dy = b.y - a.y;
@@ -115,6 +140,7 @@ bool paintSpriteLayers(const nlohmann::json& layers, Sprite& sprite, std::string
 
     std::function<bool(Point)> inside;
     std::function<float(Point)> fade;  // instead of `inside`: a share of the colour per pixel
+    Box box{};                         // where `inside` may hold
     std::vector<float> v, w;
     if (shape == "edge") {
       float width = 0;
@@ -128,6 +154,7 @@ bool paintSpriteLayers(const nlohmann::json& layers, Sprite& sprite, std::string
     } else if (shape == "rect" || shape == "circle") {
       if (!need("rect", 4, v)) return fail("\"rect\" must be [x, y, width, height]");
       float x = v[0], y = v[1], rw = v[2], rh = v[3];
+      box = Box::around({x, y}, {x + rw, y + rh});
       if (shape == "rect") {
         inside = [=](Point p) { return p.x >= x && p.x < x + rw && p.y >= y && p.y < y + rh; };
       } else {
@@ -145,12 +172,15 @@ bool paintSpriteLayers(const nlohmann::json& layers, Sprite& sprite, std::string
         if (!numbers(p, 2)) return fail("each point is [x, y]");
         poly.push_back({p[0].get<float>(), p[1].get<float>()});
       }
+      box = Box::around(poly[0], poly[0]);
+      for (Point p : poly) box.take(p);
       inside = [poly](Point p) { return insidePolygon(p, poly); };
     } else if (shape == "line") {
       float width = 0;
       if (!need("from", 2, v) || !need("to", 2, w)) return fail("\"from\" and \"to\" must be [x, y]");
       if (!number("width", width) || width <= 0) return fail("\"width\" must be a positive number of pixels");
       Point a{v[0], v[1]}, b{w[0], w[1]};
+      box = Box::around(a, b, width / 2);
       inside = [=](Point p) { return segmentDistance(p, a, b) <= width / 2; };
     } else if (shape == "arc") {
       float radius = 0, width = 0, from = 0, to = 0;
@@ -159,6 +189,7 @@ bool paintSpriteLayers(const nlohmann::json& layers, Sprite& sprite, std::string
       if (!number("width", width) || width <= 0) return fail("\"width\" must be a positive number of pixels");
       if (!number("from", from) || !number("to", to) || to < from) return fail("\"from\" and \"to\" are degrees, to ≥ from");
       Point c{v[0], v[1]};
+      box = Box::around(c, c, radius + width / 2);
       inside = [=](Point p) {
         float dx = p.x - c.x, dy = c.y - p.y;  // up is positive on screen
         float r = std::sqrt(dx * dx + dy * dy);
@@ -182,8 +213,9 @@ bool paintSpriteLayers(const nlohmann::json& layers, Sprite& sprite, std::string
                 fade({float(x) + 0.5f, float(y) + 0.5f}));
       continue;
     }
-    for (int y = 0; y < sprite.height; ++y)
-      for (int x = 0; x < sprite.width; ++x) {
+    const PixelSpan span = pixelsUnder(box, sprite.width, sprite.height);
+    for (int y = span.y0; y < span.y1; ++y)
+      for (int x = span.x0; x < span.x1; ++x) {
         int hits = 0;
         for (int sy = 0; sy < kSamples; ++sy)
           for (int sx = 0; sx < kSamples; ++sx)

@@ -102,6 +102,47 @@ TEST_F(SpriteFixture, AnEdgeLayerFadesFromTheRimAndLeavesTheMiddleClear) {
   EXPECT_EQ(rim->pixels[size_t(5 * 20) * 4], 255) << "red";
 }
 
+// A figure is painted right up to its own edges, on fractions of a pixel and past the picture's
+// sides, and nowhere else.
+TEST_F(SpriteFixture, AFigureIsPaintedUpToItsEdgesWhereverItLies) {
+  struct Pixel {
+    int x, y;
+    int alpha;  // -1: partly covered
+  };
+  struct Case {
+    const char* what;
+    const char* layer;
+    std::vector<Pixel> pixels;
+  };
+  const Case cases[] = {
+      {"a box on fractions of pixels", R"({"shape":"rect","rect":[2.5,3.25,4,5]})",
+       {{2, 5, 128}, {1, 5, 0}, {6, 5, 128}, {7, 5, 0}, {4, 3, 191}, {4, 2, 0}, {4, 8, 64}, {4, 9, 0}}},
+      {"a line's round end", R"({"shape":"line","from":[3,2],"to":[8,2],"width":3})", {{1, 2, -1}, {0, 2, 0}, {5, 0, -1}}},
+      {"an arc's outer rim", R"({"shape":"arc","center":[6,6],"radius":4,"width":2,"from":170,"to":190})",
+       {{1, 6, -1}, {0, 6, 0}, {11, 6, 0}}},
+      {"a circle over the top left corner", R"({"shape":"circle","rect":[-3,-3,8,8]})", {{0, 0, 255}, {3, 3, -1}, {6, 0, 0}}},
+      {"a polygon against the right side", R"({"shape":"polygon","points":[[11.5,0],[12,12],[9.25,6]]})",
+       {{9, 6, -1}, {8, 6, 0}, {11, 6, 191}}},
+      {"a box of negative width", R"({"shape":"rect","rect":[8,2,-4,4]})", {{5, 3, 0}, {7, 5, 0}, {4, 2, 0}}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    std::string name = "figure" + std::to_string(n++);
+    write(name + ".json", std::string(R"({"shape":"rect","width":12,"height":12,"color":[0,0,0,0],"layers":[)") + c.layer + "]}");
+    const Sprite* sprite = engine->assets().get<Sprite>(name);
+    ASSERT_NE(sprite, nullptr) << c.what;
+    for (const Pixel& p : c.pixels) {
+      int alpha = sprite->pixels[size_t(p.y * 12 + p.x) * 4 + 3];
+      if (p.alpha >= 0) {
+        EXPECT_EQ(alpha, p.alpha) << c.what << " at " << p.x << ", " << p.y;
+      } else {
+        EXPECT_GT(alpha, 0) << c.what << " at " << p.x << ", " << p.y;
+        EXPECT_LT(alpha, 255) << c.what << " at " << p.x << ", " << p.y;
+      }
+    }
+  }
+}
+
 TEST_F(SpriteFixture, BadSpriteFilesStopTheLoadAndSayWhy) {
   std::string good = png();
   struct Case {
