@@ -118,6 +118,22 @@ class OrderedDispatcher : public btCollisionDispatcher {
                                  btDispatcher* dispatcher) override;
 };
 
+// Bullet renews, each step, the boxes of the active collision objects, and finds them by looking
+// at every object in the world; a level holds thousands of static colliders, which are never
+// active. This world looks only at the objects that can be: the parts of bodies, in the order of
+// Bullet's own array, so the boxes are renewed in the same order as before.
+class BodiesWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void updateAabbs() override;
+  // Whatever Bullet may wake: kept by the world as parts on bodies come and go.
+  void addMayMove(btCollisionObject* object) { mayMove_.push_back(object); }
+  void dropMayMove(btCollisionObject* object) { std::erase(mayMove_, object); }
+
+ private:
+  std::vector<btCollisionObject*> mayMove_;
+};
+
 struct PhysicsWorld::Impl : TransformFollower {
   explicit Impl(Engine& e);
   ~Impl();
@@ -127,7 +143,7 @@ struct PhysicsWorld::Impl : TransformFollower {
   OrderedDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  BodiesWorld world{&dispatcher, &broadphase, &solver, &config};
 
   std::unordered_map<uint64_t, std::unique_ptr<ObjectEntry>> entries;
   std::vector<Handle> dirty;

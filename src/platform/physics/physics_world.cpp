@@ -87,6 +87,18 @@ void OrderedDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairs,
   for (int i = 0; i < n; ++i) manifolds[i]->m_index1a = i;
 }
 
+void BodiesWorld::updateAabbs() {
+  if (getForceUpdateAllAabbs()) {
+    btDiscreteDynamicsWorld::updateAabbs();
+    return;
+  }
+  std::sort(mayMove_.begin(), mayMove_.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
+    return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+  });
+  for (btCollisionObject* object : mayMove_)
+    if (object->isActive()) updateSingleAabb(object);
+}
+
 // ---- the world ---------------------------------------------------------------------------
 
 PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
@@ -124,6 +136,7 @@ void PhysicsWorld::Impl::removeEntry(ObjectEntry& entry) {
       }
       colliderParts.erase(handleKey(c));
     }
+    if (part->onBody) world.dropMayMove(part->object.get());
     if (auto* body = btRigidBody::upcast(part->object.get())) world.removeRigidBody(body);
     else world.removeCollisionObject(part->object.get());
   }
@@ -140,6 +153,8 @@ void PhysicsWorld::Impl::addPart(ObjectEntry& entry, std::unique_ptr<Part> part,
   part->object->setUserPointer(part.get());
   if (auto* body = btRigidBody::upcast(part->object.get())) world.addRigidBody(body, group, mask);
   else world.addCollisionObject(part->object.get(), group, mask);
+  // Only a body's parts can ever be active: Bullet never wakes a static object.
+  if (part->onBody) world.addMayMove(part->object.get());
   for (Handle c : part->colliders) colliderParts[handleKey(c)] = part.get();
   // The pieces of one object never touch each other.
   for (auto& sibling : entry.parts) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -233,17 +234,24 @@ TEST_F(Physics, SmallFastBodiesStopOnTheGroundInsteadOfPassingThrough) {
 TEST_F(Physics, BodiesAddedAtRunTimeFallAndTakeVelocityFromGameCode) {
   load(R"({"objects":[{"name":"Crate","position":[0,10,0],"components":[{"type":"BoxCollider"}]}]})");
   Object& crate = object("/Crate");
+  // A ray from above meets the crate where it is now: its broadphase box went along with it.
+  auto crateBelow = [&] {
+    Vec3 at = crate.transform.position();
+    auto hit = world().raycast({at.x, 30, at.z}, {0, -1, 0}, 60);
+    return hit && hit->object == &crate && std::abs(hit->point.y - (at.y + 0.5f)) < 1e-3f;
+  };
   run(0.5);
   EXPECT_EQ(crate.transform.position().y, 10.0f);  // static until it gets a body
   auto& body = engine->addComponent<Rigidbody>(crate);
   run(0.5);
   EXPECT_LT(crate.transform.position().y, 9.0f);
   body.velocity = {5, 0, 0};
-  body.useGravity = false;  // noticed at the next step
+  body.useGravity = false;  // noticed at the next step, which builds the body anew
   float x = crate.transform.position().x;
   run(1.0);
   EXPECT_NEAR(crate.transform.position().x - x, 5.0f, 0.05f);
   EXPECT_NEAR(body.velocity.y, 0.0f, 1e-4);
+  EXPECT_TRUE(crateBelow());
   body.isKinematic = true;
   crate.transform.setPosition({0, 3, 0});  // kinematic bodies go where they are put
   run(0.2);
