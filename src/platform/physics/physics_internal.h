@@ -31,6 +31,7 @@ enum PhysicsGroup : int {
 };
 
 struct ObjectEntry;
+struct WorldPose;
 
 // One Bullet collision object: a body, or a static or trigger collider on its own.
 struct Part {
@@ -91,6 +92,10 @@ struct ObjectEntry {
   size_t rank = 0;
   bool moved = false;
   uint32_t slot = 0;
+  // Where the pull last placed its parts (an entry without a body), to the bit.
+  bool placed = false;
+  Vec3 placedPosition{};
+  Quat placedRotation{};
 };
 
 // Something a ray may hit, and how far along the ray its bounding box begins (0..1).
@@ -183,6 +188,7 @@ struct PhysicsWorld::Impl : TransformFollower {
   // With dt > 0 this is the start of a step: game code's velocities, forces and drag go in too.
   void pullTransforms(float dt);
   void pullEntry(ObjectEntry* e, float dt, std::vector<Handle>& rebuilt);
+  bool placedThereAlready(const ObjectEntry& e, const WorldPose& now) const;
   void pushPoses();
   void placePart(Part& part, const btTransform& objectPose);
   // Where a part's shape is now, noted as a change (from where it was) for remembered sweeps.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <tuple>
 
 #include "platform/engine/engine.h"
@@ -418,6 +419,18 @@ void PhysicsWorld::Impl::pullTransforms(float dt) {
   for (Handle h : rebuilt) rebuild(h);
 }
 
+bool PhysicsWorld::Impl::placedThereAlready(const ObjectEntry& e, const WorldPose& now) const {
+  // A figure's joints are often written with the values they had (a held pose); its zones are
+  // then where they were, and placing them again would hand Bullet the same boxes. Compared to
+  // the bit: the least change must reach Bullet. A part not yet given its roomy box gets one
+  // when it is first placed, so it is placed whatever its pose.
+  if (e.body || !e.placed) return false;
+  if (std::memcmp(&now.position, &e.placedPosition, sizeof now.position) != 0 ||
+      std::memcmp(&now.rotation, &e.placedRotation, sizeof now.rotation) != 0)
+    return false;
+  return std::all_of(e.parts.begin(), e.parts.end(), [](const auto& part) { return part->roomyBox; });
+}
+
 void PhysicsWorld::Impl::pullEntry(ObjectEntry* e, float dt, std::vector<Handle>& rebuilt) {
   e->moved = false;
   Object* o = resolveAs<Object>(e->object);
@@ -438,8 +451,15 @@ void PhysicsWorld::Impl::pullEntry(ObjectEntry* e, float dt, std::vector<Handle>
       rebuilt.push_back(e->object);
       return;
     }
-    btTransform pose = now.bullet();
-    for (auto& part : e->parts) placePart(*part, pose);
+    if (!placedThereAlready(*e, now)) {
+      btTransform pose = now.bullet();
+      for (auto& part : e->parts) placePart(*part, pose);
+      if (!e->body) {
+        e->placed = true;
+        e->placedPosition = now.position;
+        e->placedRotation = now.rotation;
+      }
+    }
     e->stamp = now.stamp;
     e->localPosition = t.localPosition();
     e->localRotation = t.localRotation();

@@ -170,6 +170,30 @@ TEST_F(Physics, ACreepingColliderIsHitExactlyWhereItIsAtEveryStep) {
   }
 }
 
+// A figure holding its pose writes its joints with the values they had; its zone stays where it
+// is, and a turn in place, with the zone's centre where it was, still reaches it.
+TEST_F(Physics, AHeldPoseKeepsItsZoneAndATurnInPlaceReachesIt) {
+  load(R"({"objects":[{"name":"Body","children":[
+    {"name":"Beam","position":[0,1,0],"components":[{"type":"BoxCollider","size":[6,0.2,0.2]}]}]}]})");
+  run(0.02);
+  Object& body = object("/Body");
+  auto beamBelow = [&](float x, float z) {
+    auto hit = world().raycast({x, 20, z}, {0, -1, 0}, 40);
+    return hit && hit->object->name == "Beam";
+  };
+  for (int step = 0; step < 3; ++step) {
+    body.transform.setLocalRotation(body.transform.localRotation());
+    body.transform.setLocalPosition(body.transform.localPosition());
+    run(0.02);
+    EXPECT_TRUE(beamBelow(2.5f, 0)) << "held, step " << step;
+    EXPECT_FALSE(beamBelow(0, 2.5f)) << "held, step " << step;
+  }
+  body.transform.setLocalRotation(Quat::euler(0, 90, 0));
+  run(0.02);
+  EXPECT_FALSE(beamBelow(2.5f, 0));
+  EXPECT_TRUE(beamBelow(0, 2.5f));
+}
+
 TEST_F(Physics, OverlapSphereFindsWhatIsInside) {
   load(kRange);
   auto names = [&](Vec3 c, float r, QueryFilter f) {
