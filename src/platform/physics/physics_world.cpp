@@ -106,6 +106,11 @@ PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
   world.setGravity(btVector3(0, kDefaultGravity, 0));
   // Static things are re-boxed when they move; only moving ones need it every step.
   world.setForceUpdateAllAabbs(false);
+  // Whenever a box comes to rest, Bullet goes on re-inserting 1 % of its resting boxes a step
+  // (the level's thousands of static colliders) for a hundred steps, to keep that tree tidy;
+  // hit zones and rings come to rest all the time, so it never stopped. One box a step keeps
+  // the tree as good for rays and sweeps (they cost the same) at a third of the price.
+  broadphase.m_fupdates = 0;
 }
 
 PhysicsWorld::Impl::~Impl() {
