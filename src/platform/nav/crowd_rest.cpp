@@ -12,7 +12,11 @@ namespace {
 
 // A hair more than the crowd's own reach, so that rounding never lets a neighbour slip past.
 constexpr float kRangeMargin = 0.01f;
+// The crowd's neighbour search takes the first 32 agents it finds in the grid cells round each.
 constexpr size_t kWholeNeighbourSearch = 32;
+// The crowd straightens the path of one agent a step, among those whose last straightening is at
+// least this many seconds ago: the first of those that waited longest.
+constexpr float kStraightenAfter = 0.5f;
 
 bool isZero(const float* v) { return v[0] == 0 && v[1] == 0 && v[2] == 0; }
 
@@ -34,6 +38,7 @@ CrowdRest::Snapshot CrowdRest::snapshot(const dtCrowdAgent& a) {
   put3(a.corridor.getPos());
   put3(a.corridor.getTarget());
   put3(a.boundary.getCenter());
+  put3(a.targetPos);
   *n++ = a.desiredSpeed;
   *n++ = a.params.radius;
   *n++ = a.params.height;
@@ -50,14 +55,28 @@ CrowdRest::Snapshot CrowdRest::snapshot(const dtCrowdAgent& a) {
              unsigned(a.corridor.getFirstPoly()),
              unsigned(a.corridor.getPathCount()),
              unsigned(a.boundary.getSegmentCount()),
-             unsigned(a.ncorners)};
+             unsigned(a.ncorners),
+             unsigned(a.targetRef)};
+  int kept = std::min(a.corridor.getPathCount(), kRestingPath);
+  std::copy(a.corridor.getPath(), a.corridor.getPath() + kept, s.words.end() - kRestingPath);
   return s;
 }
 
-// Standing with nowhere to go: an update that changes nothing about it will do so again.
+// Standing with nowhere to go, or holding the spot it was sent to: an update that changes nothing
+// about it will do so again.
 bool CrowdRest::standing(const dtCrowdAgent& a) {
-  return a.state == DT_CROWDAGENT_STATE_WALKING && a.targetState == DT_CROWDAGENT_TARGET_NONE && isZero(a.vel) &&
-         isZero(a.dvel) && isZero(a.nvel);
+  if (a.state != DT_CROWDAGENT_STATE_WALKING || !isZero(a.vel) || !isZero(a.dvel) || !isZero(a.nvel)) return false;
+  if (a.targetState == DT_CROWDAGENT_TARGET_NONE) return true;
+  // At speed 0 it steers nowhere; a path that ends at its target is never planned again, and one
+  // this short is left as it is when its turn to be straightened comes.
+  return a.targetState == DT_CROWDAGENT_TARGET_VALID && a.params.maxSpeed == 0 &&
+         a.corridor.getPathCount() <= kRestingPath && a.corridor.getLastPoly() == a.targetRef;
+}
+
+// Whether the crowd's path straightening counts the agent's time.
+bool CrowdRest::straightened(const dtCrowdAgent& a) {
+  return a.state == DT_CROWDAGENT_STATE_WALKING && a.targetState != DT_CROWDAGENT_TARGET_NONE &&
+         a.targetState != DT_CROWDAGENT_TARGET_VELOCITY && (a.params.updateFlags & DT_CROWD_OPTIMIZE_TOPO);
 }
 
 // The crowd's neighbours of an agent are the others within its collision range across (and near
@@ -92,7 +111,45 @@ bool CrowdRest::groupUnchanged(const Agent& a) const {
   return true;
 }
 
-void CrowdRest::holdOut(dtCrowd& crowd) {
+// With few agents in the crowd every search is whole. With more, an agent can be among those a
+// search takes only if its box in the grid comes within a cell of the search's box.
+void CrowdRest::markWholeSearches(const dtCrowd& crowd) {
+  bool few = places_.size() <= kWholeNeighbourSearch;
+  float cell = crowd.getGrid()->getCellSize();
+  for (const Place& me : places_) {
+    Agent& a = agents_[size_t(me.index)];
+    if (!a.standingBefore) continue;
+    size_t inCells = 0;
+    if (!few)
+      for (const Place& other : places_) {
+        float span = me.reach + other.radius + cell;
+        inCells += std::abs(other.x - me.x) <= span && std::abs(other.z - me.z) <= span;
+      }
+    a.wholeSearch = few || inCells <= kWholeNeighbourSearch;  // itself included, as the search has it
+  }
+}
+
+// The agent whose path this update will straighten (as the crowd picks it), or -1.
+int CrowdRest::nextStraightened(dtCrowd& crowd, float dt) const {
+  int next = -1;
+  float longest = 0;
+  for (const dtCrowdAgent* ag : active_) {
+    if (!straightened(*ag)) continue;
+    float waited = ag->topologyOptTime + dt;
+    if (waited >= kStraightenAfter && (next < 0 || waited > longest)) {
+      next = int(ag - crowd.getAgent(0));
+      longest = waited;
+    }
+  }
+  return next;
+}
+
+void CrowdRest::drop(Agent& a) {
+  a.candidate = false;
+  a.before = a.after;  // it is as that update left it
+}
+
+void CrowdRest::holdOut(dtCrowd& crowd, float dt) {
   ++updates_;
   agents_.resize(size_t(crowd.getAgentCount()));
   active_.resize(agents_.size());
@@ -102,7 +159,7 @@ void CrowdRest::holdOut(dtCrowd& crowd) {
   for (dtCrowdAgent* ag : active_) {
     int i = int(ag - crowd.getAgent(0));
     Agent& a = agents_[size_t(i)];
-    places_.push_back({i, ag->npos[0], ag->npos[2], ag->params.collisionQueryRange + kRangeMargin});
+    places_.push_back({i, ag->npos[0], ag->npos[2], ag->params.collisionQueryRange + kRangeMargin, ag->params.radius});
     a.held = false;
     // One on its way cannot rest in this update: it need not be looked at closer.
     a.standingBefore = standing(*ag);
@@ -118,35 +175,29 @@ void CrowdRest::holdOut(dtCrowd& crowd) {
     anyCandidate = anyCandidate || a.candidate;
     if (!a.candidate) a.before = now;
   }
-  // The crowd's neighbour search takes the first 32 agents it finds near each; with more than that
-  // in the crowd, which ones it takes could depend on agents out of range.
-  if (!anyCandidate || places_.size() > kWholeNeighbourSearch) {
-    for (const Place& p : places_)
-      if (Agent& a = agents_[size_t(p.index)]; a.candidate) {
-        a.candidate = false;
-        a.before = a.after;
-      }
-    return;
-  }
+  markWholeSearches(crowd);
+  if (!anyCandidate) return;
   // Most candidates stand beside one that is on its way: the first such neighbour settles it.
   for (const Place& p : places_)
-    if (Agent& a = agents_[size_t(p.index)]; a.candidate && !findRestingNear(a, p)) {
-      a.candidate = false;
-      a.before = a.after;
-    }
+    if (Agent& a = agents_[size_t(p.index)]; a.candidate && (!a.wholeSearch || !findRestingNear(a, p))) drop(a);
+  // The one whose path is straightened goes through the update, and so does its group.
+  if (int next = nextStraightened(crowd, dt); next >= 0 && agents_[size_t(next)].candidate) drop(agents_[size_t(next)]);
   for (bool dropped = true; dropped;) {
     dropped = false;
     for (const Place& p : places_)
       if (Agent& a = agents_[size_t(p.index)]; a.candidate && !groupUnchanged(a)) {
-        a.candidate = false;
-        a.before = a.after;  // it is as that update left it
+        drop(a);
         dropped = true;
       }
   }
   for (const Place& p : places_)
     if (Agent& a = agents_[size_t(p.index)]; a.candidate) {
+      dtCrowdAgent* ag = crowd.getEditableAgent(p.index);
+      // Its clocks run on as the update would have run them.
+      ag->targetReplanTime += dt;
+      if (straightened(*ag)) ag->topologyOptTime += dt;
       // Every loop of the update passes over an agent that is not walking.
-      crowd.getEditableAgent(p.index)->state = DT_CROWDAGENT_STATE_INVALID;
+      ag->state = DT_CROWDAGENT_STATE_INVALID;
       a.held = true;
     }
 }
@@ -163,7 +214,7 @@ void CrowdRest::takeBack(dtCrowd& crowd) {
     a.update = updates_;
     if (!a.standingBefore) continue;
     a.after = snapshot(*ag);
-    a.resting = a.after == a.before && standing(*ag);
+    a.resting = a.after == a.before && standing(*ag) && a.wholeSearch;
     if (a.resting) {
       findNear(p, near_);
       a.withinRange = int(near_.size());

@@ -3,13 +3,20 @@
 //
 // Guards at their posts have no target and no speed, and the crowd's update leaves them exactly
 // as they were; yet it still checks their boundaries, looks for their neighbours, resolves their
-// collisions and moves them along the navmesh by nothing, every step. An agent's update reads
-// only its own state and that of the agents within its collision range. So once an update has
-// left a group of agents as it found them (each agent's neighbours all in the group), the next
-// update would leave them so again, as long as none of them was stirred (a new target, new
-// parameters, a warp) and nobody else came within range of any of them. Until then the group
-// sits the update out. The others still see its members as neighbours, since the crowd
-// registers every active agent in its grid whatever its state.
+// collisions and moves them along the navmesh by nothing, every step. So does a gunman holding
+// the spot he was sent to with his speed at 0: his corners, his steering and his move along the
+// surface all come out as they were. An agent's update reads only its own state and that of the
+// agents within its collision range. So once an update has left a group of agents as it found
+// them (each agent's neighbours all in the group), the next update would leave them so again, as
+// long as none of them was stirred (a new target, new parameters, a warp) and nobody else came
+// within range of any of them. Until then the group sits the update out. The others still see
+// its members as neighbours, since the crowd registers every active agent in its grid whatever
+// its state.
+//
+// Two things an update does are not the agent's own: its clocks (the time since its path was
+// planned and since it was last straightened) run on, and one agent a step, the one whose path
+// has waited longest, has its path straightened. A sitting agent's clocks are run here as the
+// crowd would run them, and a group whose member would be the one straightened goes through.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -21,8 +28,8 @@ namespace cd {
 
 class CrowdRest {
  public:
-  // Takes the groups that rest, and that nothing has stirred, out of this update.
-  void holdOut(dtCrowd& crowd);
+  // Takes the groups that rest, and that nothing has stirred, out of this update of dt seconds.
+  void holdOut(dtCrowd& crowd, float dt);
   // Puts them back, and notes which of the others this update left as they were.
   void takeBack(dtCrowd& crowd);
   // The crowd was made anew (another navmesh), or was updated without this: nobody rests yet.
@@ -31,10 +38,13 @@ class CrowdRest {
   int heldCount() const;
 
  private:
+  // The longest path a resting agent holding a target may have: the crowd's straightening
+  // leaves a path this short as it is.
+  static constexpr int kRestingPath = 2;
   // What an update reads of an agent and may change: compared bit for bit.
   struct Snapshot {
-    std::array<float, 29> numbers{};  // position, velocities, corridor, boundary, speed, parameters
-    std::array<unsigned, 8> words{};  // states, flags, polygons, counts
+    std::array<float, 32> numbers{};  // position, velocities, corridor, boundary, target, speed, parameters
+    std::array<unsigned, 9 + kRestingPath> words{};  // states, flags, polygons, counts
     bool operator==(const Snapshot&) const;
   };
   struct Agent {
@@ -46,20 +56,25 @@ class CrowdRest {
     std::vector<int> nearNow;    // the others within its range now
     bool resting = false;        // that update left it as it was, standing with nowhere to go
     bool standingBefore = false;  // as this update began
+    bool wholeSearch = false;    // this update's neighbour search sees every agent near it
     bool candidate = false;
     bool held = false;
   };
   // Where an active agent stood as the update began, and how far it looks for neighbours.
   struct Place {
     int index = 0;
-    float x = 0, z = 0, reach = 0;
+    float x = 0, z = 0, reach = 0, radius = 0;
   };
   static Snapshot snapshot(const dtCrowdAgent& agent);
   static bool standing(const dtCrowdAgent& agent);
+  static bool straightened(const dtCrowdAgent& agent);
   // The others within an agent's range, at the places the update began with.
   void findNear(const Place& me, std::vector<int>& out) const;
   bool findRestingNear(Agent& a, const Place& me);
   bool groupUnchanged(const Agent& a) const;
+  void markWholeSearches(const dtCrowd& crowd);
+  int nextStraightened(dtCrowd& crowd, float dt) const;
+  void drop(Agent& a);
 
   std::vector<Agent> agents_;  // by crowd index
   std::vector<Place> places_;  // of the active agents

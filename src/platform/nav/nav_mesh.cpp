@@ -171,7 +171,7 @@ void NavMesh::onFixedStep(Engine&, double dt) {
   enrolPending();
   for (Handle h : agents_)
     if (auto* a = resolveAgent(h); a && a->crowdIndex_ >= 0) a->beforeCrowdUpdate(*this);
-  if (restingAgentsSitOut) rest_.holdOut(*crowd_);
+  if (restingAgentsSitOut) rest_.holdOut(*crowd_, float(dt));
   else rest_.forgetAll();
   crowd_->update(float(dt), nullptr);
   if (restingAgentsSitOut) rest_.takeBack(*crowd_);

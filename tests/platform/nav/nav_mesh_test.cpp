@@ -1,6 +1,9 @@
 #include "platform/nav/nav_mesh.h"
 
+#include <DetourCrowd.h>
 #include <unistd.h>
+
+#include <bit>
 
 #include <filesystem>
 #include <fstream>
@@ -236,19 +239,51 @@ TEST_F(Navigation, ADamagedCacheFileIsIgnoredAndTheLevelBakesAgain) {
   }
 }
 
-// Guards standing about, two of them side by side, while a runner shoulders in between them and
-// the others are given somewhere to go, warped, made bigger, moved by hand: the crowd that lets the still ones sit out
-// its update moves everybody to the same bits as the crowd that updates them all.
+// What the crowd keeps of every agent and its next update reads, bit for bit: where it is and how
+// fast it goes, its path and corners, its target and its clocks.
+std::vector<uint32_t> crowdState(dtCrowd& crowd) {
+  std::vector<uint32_t> bits;
+  auto put = [&bits](const float* v, int n) {
+    for (int i = 0; i < n; ++i) bits.push_back(std::bit_cast<uint32_t>(v[i]));
+  };
+  for (int i = 0; i < crowd.getAgentCount(); ++i) {
+    const dtCrowdAgent* a = crowd.getAgent(i);
+    if (!a->active) continue;
+    for (const float* v : {a->npos, a->vel, a->dvel, a->nvel, a->targetPos, a->corridor.getPos(), a->corridor.getTarget()})
+      put(v, 3);
+    put(&a->desiredSpeed, 1);
+    put(&a->topologyOptTime, 1);
+    put(&a->targetReplanTime, 1);
+    put(a->cornerVerts, 3 * a->ncorners);
+    bits.insert(bits.end(), {a->state, a->targetState, uint32_t(a->ncorners), uint32_t(a->corridor.getPathCount())});
+    bits.insert(bits.end(), a->corridor.getPath(), a->corridor.getPath() + a->corridor.getPathCount());
+  }
+  return bits;
+}
+
+// Guards standing about, two of them side by side with a gunman holding the spot he was sent to,
+// a sentry holding his alone, and a block of guards packed too close for the crowd's neighbour
+// search to take them all in. A runner shoulders in between the posts and the others are given
+// somewhere to go, warped, made bigger, moved by hand, set walking: the crowd that lets the still
+// ones sit out its update keeps every agent to the same bits as the crowd that updates them all,
+// clocks and paths included.
 TEST_F(Navigation, AgentsAtRestSittingOutTheCrowdMoveExactlyAsWhenUpdated) {
-  const std::string scene = R"({"objects":[
+  std::string scene = R"({"objects":[
     {"name":"Ground","components":[{"type":"BoxCollider","size":[40,1,40],"center":[0,-0.5,0],"navigationStatic":true}]},
     {"name":"PostA","position":[-4,0,-8],"components":[{"type":"NavMeshAgent"}]},
     {"name":"PostB","position":[-3.3,0,-7.6],"components":[{"type":"NavMeshAgent","speed":0}]},
+    {"name":"Gunman","position":[-5,0,-6.8],"components":[{"type":"NavMeshAgent","speed":0}]},
+    {"name":"Sentry","position":[10,0,-12],"components":[{"type":"NavMeshAgent","speed":0}]},
     {"name":"Lone","position":[9,0,6],"components":[{"type":"NavMeshAgent"}]},
-    {"name":"Runner","position":[-14,0,-7.9],"components":[{"type":"NavMeshAgent","speed":5}]}]})";
-  const char* names[] = {"/PostA", "/PostB", "/Lone", "/Runner"};
+    {"name":"Runner","position":[-14,0,-7.9],"components":[{"type":"NavMeshAgent","speed":5}]})";
+  for (int i = 0; i < 36; ++i)
+    scene += R"(,{"name":"Packed)" + std::to_string(i) + R"(","position":[)" + std::to_string(-18 + 1.1f * float(i % 6)) + ",0," +
+             std::to_string(13 + 1.1f * float(i / 6)) + R"(],"components":[{"type":"NavMeshAgent","speed":0}]})";
+  scene += "]}";
+  const char* names[] = {"/PostA", "/PostB", "/Gunman", "/Sentry", "/Lone", "/Runner"};
   struct Run {
     std::vector<Vec3> track;
+    std::vector<std::vector<uint32_t>> states;
     int mostSatOut = 0;
   };
   auto play = [&](bool sitOut) {
@@ -257,28 +292,40 @@ TEST_F(Navigation, AgentsAtRestSittingOutTheCrowdMoveExactlyAsWhenUpdated) {
     load(scene);
     nav().restingAgentsSitOut = sitOut;
     for (int step = 0; step < 450; ++step) {
+      if (step == 1) {
+        // Sent where they stand, with no speed to get anywhere: they hold their spots.
+        component<NavMeshAgent>("/Gunman").setDestination(object("/Gunman").transform.position());
+        component<NavMeshAgent>("/Sentry").setDestination(object("/Sentry").transform.position() + Vec3{0.2f, 0, 0});
+      }
       if (step == 50) component<NavMeshAgent>("/Runner").setDestination({-3.6f, 0, -7.8f});  // between the posts
       if (step == 200) component<NavMeshAgent>("/Runner").warp({-3.8f, 0, -8});               // right into one
       if (step == 250) component<NavMeshAgent>("/Lone").setDestination({9, 0, 12});       // stirred by a target
+      if (step == 300) component<NavMeshAgent>("/Sentry").speed = 2;                      // and by speed
       if (step == 320) component<NavMeshAgent>("/PostA").warp({-4, 0, 4});                // and by a warp
       if (step == 360) component<NavMeshAgent>("/PostB").radius = 0.9f;                   // and by its size
       if (step == 400) object("/Lone").transform.setPosition({0, 0, 12});                 // moved by hand
       run(0.02);
       r.mostSatOut = std::max(r.mostSatOut, nav().agentsSatOutLastStep());
       for (const char* n : names) r.track.push_back(object(n).transform.position());
+      r.states.push_back(crowdState(*nav().crowd()));
     }
     return r;
   };
   Run updated = play(false);
   Run satOut = play(true);
   EXPECT_EQ(updated.mostSatOut, 0);
-  EXPECT_GE(satOut.mostSatOut, 3);  // the two posts and the lone guard, before the runner sets off
-  ASSERT_EQ(satOut.track.size(), updated.track.size());
-  for (size_t i = 0; i < updated.track.size(); ++i)
-    ASSERT_EQ(satOut.track[i], updated.track[i]) << names[i % 4] << " at step " << i / 4;
-  // The runner really did push the posts aside, which sitting out through it would have missed.
-  Vec3 postA = updated.track[4 * 49], postAAfter = updated.track[4 * 249];
-  EXPECT_GT(flatDistance(postA, postAAfter), 0.01f);
+  // The posts, the gunman, the sentry and the lone guard, before the runner sets off; the packed
+  // block never, though it stands still.
+  EXPECT_GE(satOut.mostSatOut, 5);
+  EXPECT_LE(satOut.mostSatOut, 6);
+  ASSERT_EQ(satOut.states.size(), updated.states.size());
+  for (size_t i = 0; i < updated.states.size(); ++i)
+    ASSERT_EQ(satOut.states[i], updated.states[i]) << "at step " << i;
+  // The runner really did push the posts aside, which sitting out through it would have missed,
+  // and the sentry walked his last 20 cm once he could.
+  auto at = [&](int step, int who) { return updated.track[size_t(6 * step + who)]; };
+  EXPECT_GT(flatDistance(at(49, 0), at(249, 0)), 0.01f);
+  EXPECT_GT(flatDistance(at(299, 3), at(449, 3)), 0.1f);
 }
 
 }  // namespace
