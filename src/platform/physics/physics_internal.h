@@ -121,6 +121,11 @@ class OrderedDispatcher : public btCollisionDispatcher {
   using btCollisionDispatcher::btCollisionDispatcher;
   void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
                                  btDispatcher* dispatcher) override;
+  // Two solid colliders of which neither is on a dynamic body (the player's kinematic capsule
+  // against the ground and the walls round him) are never heard of: no contact is reported
+  // between them and Bullet's solver has nothing to push. Their contact points are left
+  // unworked; triggers and anything touching a dynamic body are worked out as ever.
+  bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
 };
 
 // Bullet renews, each step, the boxes of the active collision objects, and finds them by looking

@@ -88,6 +88,14 @@ void OrderedDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairs,
   for (int i = 0; i < n; ++i) manifolds[i]->m_index1a = i;
 }
 
+bool OrderedDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
+  if (!btCollisionDispatcher::needsCollision(a, b)) return false;
+  auto* pa = static_cast<const Part*>(a->getUserPointer());
+  auto* pb = static_cast<const Part*>(b->getUserPointer());
+  if (!pa || !pb) return true;  // a query's probe
+  return pa->trigger || pb->trigger || pa->dynamic || pb->dynamic;
+}
+
 void BodiesWorld::updateAabbs() {
   if (getForceUpdateAllAabbs()) {
     btDiscreteDynamicsWorld::updateAabbs();
