@@ -128,19 +128,21 @@ class OrderedDispatcher : public btCollisionDispatcher {
   bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
 };
 
-// Bullet renews, each step, the boxes of the active collision objects, and finds them by looking
-// at every object in the world; a level holds thousands of static colliders, which are never
-// active. This world looks only at the objects that can be: the parts of bodies, in the order of
-// Bullet's own array, so the boxes are renewed in the same order as before.
+// Bullet renews, each step, the boxes of the active collision objects and notes where each
+// kinematic body stood, and finds them by looking at every object in the world; a level holds
+// thousands of static colliders, which are never active. This world looks only at the objects
+// that can be: the parts of bodies, in the order of Bullet's own array, as before.
 class BodiesWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   void updateAabbs() override;
+  void saveKinematicState(btScalar timeStep) override;
   // Whatever Bullet may wake: kept by the world as parts on bodies come and go.
   void addMayMove(btCollisionObject* object) { mayMove_.push_back(object); }
   void dropMayMove(btCollisionObject* object) { std::erase(mayMove_, object); }
 
  private:
+  void sortMayMove();
   std::vector<btCollisionObject*> mayMove_;
 };
 

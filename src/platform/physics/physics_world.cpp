@@ -96,16 +96,29 @@ bool OrderedDispatcher::needsCollision(const btCollisionObject* a, const btColli
   return pa->trigger || pb->trigger || pa->dynamic || pb->dynamic;
 }
 
+void BodiesWorld::sortMayMove() {
+  std::sort(mayMove_.begin(), mayMove_.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
+    return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+  });
+}
+
 void BodiesWorld::updateAabbs() {
   if (getForceUpdateAllAabbs()) {
     btDiscreteDynamicsWorld::updateAabbs();
     return;
   }
-  std::sort(mayMove_.begin(), mayMove_.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
-    return a->getWorldArrayIndex() < b->getWorldArrayIndex();
-  });
+  sortMayMove();
   for (btCollisionObject* object : mayMove_)
     if (object->isActive()) updateSingleAabb(object);
+}
+
+void BodiesWorld::saveKinematicState(btScalar timeStep) {
+  sortMayMove();
+  for (btCollisionObject* object : mayMove_) {
+    btRigidBody* body = btRigidBody::upcast(object);
+    if (body && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+      body->saveKinematicState(timeStep);
+  }
 }
 
 // ---- the world ---------------------------------------------------------------------------
