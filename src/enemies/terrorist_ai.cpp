@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "enemies/line_of_sight.h"
@@ -71,8 +72,17 @@ void TerroristAI::blendTo(float target, float dt) {
 void TerroristAI::turnModelToward(cd::Vec3 direction, float dt) {
   cd::Object* m = model.get();
   if (!m || direction.x * direction.x + direction.z * direction.z < 1e-6f) return;
-  cd::Quat look = cd::Quat::lookRotation(direction.normalized());
-  m->transform.setRotation(cd::Quat::slerp(m->transform.rotation(), look, cd::clamp01(2 * dt * speedOfchange)));
+  // A gunman aiming at a man who stands still looks the same way frame after frame.
+  if (std::memcmp(&direction, &lookedAlong_, sizeof direction) != 0) {
+    lookedAlong_ = direction;
+    look_ = cd::Quat::lookRotation(direction.normalized());
+  }
+  cd::Quat turned = cd::Quat::slerp(m->transform.rotation(), look_, cd::clamp01(2 * dt * speedOfchange));
+  // Once he faces his mark the turn comes out as the turn he has: writing it again would only
+  // send physics through his figure for nothing.
+  cd::Object* body = m->parent();
+  cd::Quat local = (body ? body->transform.rotation().inverse() * turned : turned).normalized();
+  if (std::memcmp(&local, &m->transform.localRotation(), sizeof local) != 0) m->transform.setLocalRotation(local);
 }
 
 void TerroristAI::doIdle() {

@@ -109,5 +109,8 @@ class TerroristAI : public cd::Component {
   float remainingPath();
 
   float lastKnownPath_ = 0;
+  // The way the model was last turned to look, and the turn that looks along it.
+  cd::Vec3 lookedAlong_{};
+  cd::Quat look_{};
   std::vector<cd::Ref<PlayerDetector>> detectors_;
 };

@@ -122,6 +122,27 @@ TEST_F(Gunfight, TheGunmanHitsThePlayerOnceEveryFireRateWithTheMuzzleFlashingFor
   EXPECT_GE(soundsOf("EnemyShot"), flashes);
 }
 
+// The gunman keeps his rifle on the player: he turns to face him, turns again when the player
+// steps off to his side, and back again when something else has turned him away.
+TEST_F(Gunfight, TheGunmanTurnsToFaceThePlayerWhereverHeStands) {
+  setUpFight(false);
+  auto facingPlayer = [&] {
+    cd::Vec3 ahead = at("/T/Model").transform.forward(), to = at("/Player").transform.position() - at("/T").transform.position();
+    ahead.y = to.y = 0;
+    return cd::Vec3::dot(ahead.normalized(), to.normalized());
+  };
+  seconds(1.5);
+  ASSERT_TRUE(ai("T").CanFire);
+  EXPECT_GT(facingPlayer(), 0.999f);
+  at("/Player").transform.setPosition({7, 1, 6});
+  seconds(1.5);
+  EXPECT_TRUE(ai("T").CanFire);
+  EXPECT_GT(facingPlayer(), 0.999f) << "after the player stepped aside";
+  at("/T/Model").transform.setRotation(cd::Quat::euler(0, 180, 0));
+  seconds(1.5);
+  EXPECT_GT(facingPlayer(), 0.999f) << "after being turned away";
+}
+
 TEST_F(Gunfight, CoverBlocksTheShotAndHoldsTheFireRateCounter) {
   setUpFight(true);
   seconds(2);
