@@ -1,5 +1,7 @@
 #include "enemies/npc_player_move.h"
 
+#include <algorithm>
+
 #include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/type_builder.h"
@@ -12,6 +14,9 @@ cd::Animator* animatorOf(const cd::Ref<cd::Object>& o) { return o ? o->getCompon
 constexpr float kMoved = 0.3f;
 // The green arrow: where the character is to be taken.
 constexpr int kWayOutIndicator = 2;
+// The fade before the helicopter's view, and how long that view then has the screen to itself.
+constexpr double kFadeSeconds = 2;
+constexpr double kFlightSeenSeconds = 4;
 
 cd::OffScreenIndicator* arrows(cd::Engine& engine) { return engine.findObjectOfType<cd::OffScreenIndicator>(); }
 
@@ -62,6 +67,8 @@ void NPCPlayerMove::onTriggerEnter(cd::Object& other) {
 }
 
 void NPCPlayerMove::handOver() {
+  handingOver_ = true;
+  handedOverAt_ = engine().time().time;
   if (cd::Object* door = engine().findWithTag("doorOpen"))
     if (auto* swing = door->getComponent<cd::Animator>()) swing->setEnabled(true);
   startSequence(faidImageDelay());
@@ -69,14 +76,21 @@ void NPCPlayerMove::handOver() {
 
 cd::Sequence NPCPlayerMove::faidImageDelay() {
   if (cd::Animator* fade = animatorOf(fadeImage)) fade->setBool("fade", true);
-  co_await cd::waitSeconds(2);
+  co_await cd::waitSeconds(kFadeSeconds);
   if (cd::OffScreenIndicator* kit = arrows(engine()); kit && helicopter) kit->unregisterTarget(helicopter);
   if (player2) player2->setActive(true);
   if (player1) player1->setActive(false);
   if (cd::Animator* fade = animatorOf(fadeImage)) fade->setBool("fade", false);
   if (helicopterCamera) helicopterCamera->setActive(true);
   if (startCamera) startCamera->setActive(false);
+  for (const cd::Ref<cd::Object>& part : playerHud)
+    if (part) part->setActive(false);
   if (cd::Animator* flight = animatorOf(helicopter)) flight->setBool("flyNow", true);
+}
+
+double NPCPlayerMove::flightStillShowingFor() const {
+  if (!handingOver_) return 0;
+  return std::max(0.0, handedOverAt_ + kFadeSeconds + kFlightSeenSeconds - engine().time().time);
 }
 
 void NPCPlayerMove::reflect(cd::TypeBuilder<NPCPlayerMove>& t) {
@@ -88,5 +102,6 @@ void NPCPlayerMove::reflect(cd::TypeBuilder<NPCPlayerMove>& t) {
       .field("helicopterCamera", &NPCPlayerMove::helicopterCamera)
       .field("fadeImage", &NPCPlayerMove::fadeImage)
       .field("startCamera", &NPCPlayerMove::startCamera)
+      .field("playerHud", &NPCPlayerMove::playerHud)
       .op("faidImageDelay", &NPCPlayerMove::faidImageDelay);
 }

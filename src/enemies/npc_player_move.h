@@ -3,6 +3,8 @@
 // the stop zone, the door opens, the screen fades, and the scene hands over to the helicopter
 // taking it away. The flight out ends the level's story, so a character who gets there while the
 // level's kills are still to be made waits by the door until they are.
+#include <vector>
+
 #include "platform/engine/object.h"
 #include "platform/engine/sequence.h"
 #include "platform/engine/type_info.h"
@@ -18,6 +20,9 @@ class NPCPlayerMove : public cd::Component {
   cd::Ref<cd::Object> helicopterCamera;
   cd::Ref<cd::Object> fadeImage;
   cd::Ref<cd::Object> startCamera;
+  // The player's heads-up display and controls: put away when the helicopter's view takes the
+  // screen, where the player has nothing left to do.
+  std::vector<cd::Ref<cd::Object>> playerHud;
 
   void onStart() override;
   void onUpdate() override;
@@ -25,6 +30,9 @@ class NPCPlayerMove : public cd::Component {
   cd::Sequence faidImageDelay();
   // True while the character stands at the stop zone waiting for the fighting to end.
   bool waitingToBoard() const { return waiting_; }
+  // Game seconds until the flight out has held the screen long enough to be seen, from the door
+  // opening on; 0 when no flight is under way or it has been seen.
+  double flightStillShowingFor() const;
 
   static void reflect(cd::TypeBuilder<NPCPlayerMove>& t);
 
@@ -32,6 +40,8 @@ class NPCPlayerMove : public cd::Component {
   cd::Vec3 sentTo_{};
   bool sent_ = false;
   bool waiting_ = false;
+  bool handingOver_ = false;
+  double handedOverAt_ = 0;
 
   void handOver();
 };

@@ -10,6 +10,7 @@
 #include "platform/store/settings_store.h"
 #include "ads/fb_logger.h"
 #include "ads/monotization.h"
+#include "enemies/npc_player_move.h"
 #include "enemies/terrorist_ai.h"
 #include "menus/sound_controller.h"
 #include "play/level_objective.h"
@@ -157,7 +158,12 @@ void GameplayController::LevelCompleted() {
   }
   addCash(store, _selectedLevel.getReward());
 
-  if (_levelComplete) _levelComplete->setActive(true);
+  // A hostage being flown out has the screen first: the panel waits until his flight is seen.
+  const NPCPlayerMove* escort = engine().findObjectOfType<NPCPlayerMove>();
+  if (double flight = escort ? escort->flightStillShowingFor() : 0; flight > 0)
+    invoke("ShowLevelComplete", flight);
+  else
+    ShowLevelComplete();
   Monotization::ShowBannerAd();
   next = true;
   if (soundController) soundController->GameComplete();
@@ -167,6 +173,10 @@ void GameplayController::LevelCompleted() {
     store.setInt(setting::kTotalLevels, 10);
     store.setInt(setting::kUnlockLevels, 11);
   }
+}
+
+void GameplayController::ShowLevelComplete() {
+  if (_levelComplete) _levelComplete->setActive(true);
 }
 
 void GameplayController::updateTargetTxt(int t, int totalTarget) {
@@ -305,6 +315,7 @@ void GameplayController::reflect(cd::TypeBuilder<GameplayController>& t) {
       .op("Delay", &GameplayController::Delay)
       .op("LevelFailed", &GameplayController::LevelFailed)
       .op("LevelCompleted", &GameplayController::LevelCompleted)
+      .op("ShowLevelComplete", &GameplayController::ShowLevelComplete)
       .op("updateTargetTxt", &GameplayController::updateTargetTxt)
       .op("updateScoreTxt", &GameplayController::updateScoreTxt)
       .op("GamePause", &GameplayController::GamePause)

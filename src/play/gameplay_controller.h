@@ -79,6 +79,8 @@ class GameplayController : public cd::Component {
   void Delay();
   void LevelFailed();
   void LevelCompleted();
+  // The completion panel, at once or once an escort's flight out has been seen.
+  void ShowLevelComplete();
   void updateTargetTxt(int t, int totalTarget);
   void updateScoreTxt(int score);
   void GamePause();

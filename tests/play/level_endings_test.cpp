@@ -105,7 +105,13 @@ TEST_F(LevelEndings, TheHostageFollowsThePlayerToTheHelicopterAndIsFlownOutOnceT
   EXPECT_TRUE(engine->findByPath(level + "/Extraction/Airframe/Passenger")->activeInHierarchy());
   EXPECT_TRUE(engine->findByPath(level + "/Extraction/HelicopterCamera")->activeInHierarchy());
   EXPECT_FALSE(arrows->isRegistered(extraction)) << "and goes once he is aboard";
-  ok({{"do", "until"}, {"path", "/Canvas/LevelComplete.activeInHierarchy"}, {"equals", true}, {"timeout", 6}});
+  // The flight out has the screen to itself for a while: no controls over it, and the completion
+  // panel comes once it has been seen.
+  EXPECT_EQ(get("/Canvas/HUD.activeInHierarchy"), false);
+  EXPECT_EQ(get("/Canvas/Controls.activeInHierarchy"), false);
+  seconds(3);
+  EXPECT_EQ(get("/Canvas/LevelComplete.activeInHierarchy"), false) << "the panel over the take-off";
+  ok({{"do", "until"}, {"path", "/Canvas/LevelComplete.activeInHierarchy"}, {"equals", true}, {"timeout", 3}});
   ok({{"do", "until"}, {"path", "/Canvas/LevelComplete/Continue:Button.interactable"}, {"equals", true}, {"timeout", 8}});
   click("/Canvas/LevelComplete/Continue");
   EXPECT_EQ(stored("SelectedLevel"), 7) << "on to the next level";
