@@ -128,13 +128,15 @@ class OrderedDispatcher : public btCollisionDispatcher {
   bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
 };
 
-// Bullet renews, each step, the boxes of the active collision objects and notes where each
-// kinematic body stood, and finds them by looking at every object in the world; a level holds
-// thousands of static colliders, which are never active. This world looks only at the objects
-// that can be: the parts of bodies, in the order of Bullet's own array, as before.
+// Bullet renews, each step, the boxes of the active collision objects, notes where each
+// kinematic body stood and numbers the moving bodies for its islands of touching bodies, and
+// finds them by looking at every object in the world; a level holds thousands of static
+// colliders, which never move and never join an island. This world looks only at the objects
+// that can: the parts of bodies, in the order of Bullet's own array, as before.
 class BodiesWorld : public btDiscreteDynamicsWorld {
  public:
-  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  BodiesWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+              btCollisionConfiguration* config);
   void updateAabbs() override;
   void saveKinematicState(btScalar timeStep) override;
   // Whatever Bullet may wake: kept by the world as parts on bodies come and go.
@@ -142,6 +144,7 @@ class BodiesWorld : public btDiscreteDynamicsWorld {
   void dropMayMove(btCollisionObject* object) { std::erase(mayMove_, object); }
 
  private:
+  friend class BodiesIslands;
   void sortMayMove();
   std::vector<btCollisionObject*> mayMove_;
 };

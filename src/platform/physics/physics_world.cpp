@@ -5,6 +5,8 @@
 #include <cstring>
 #include <tuple>
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
 #include "platform/engine/engine.h"
 #include "platform/physics/physics_internal.h"
 #include "platform/physics/rigidbody.h"
@@ -96,6 +98,52 @@ bool OrderedDispatcher::needsCollision(const btCollisionObject* a, const btColli
   return pa->trigger || pb->trigger || pa->dynamic || pb->dynamic;
 }
 
+// Bullet's islands number the bodies that are neither static nor kinematic in the order of its
+// array, join those that touch, and then tell each body its island; static and kinematic
+// things are told they are in none. Static colliders are told so once, when they join: nothing
+// else ever changes it.
+class BodiesIslands : public btSimulationIslandManager {
+ public:
+  explicit BodiesIslands(BodiesWorld& world) : world_(world) {}
+  void updateActivationState(btCollisionWorld* colWorld, btDispatcher* dispatcher) override {
+    world_.sortMayMove();
+    int index = 0;
+    for (btCollisionObject* object : world_.mayMove_) {
+      if (!object->isStaticOrKinematicObject()) object->setIslandTag(index++);
+      object->setCompanionId(-1);
+      object->setHitFraction(1);
+    }
+    initUnionFind(index);
+    findUnions(dispatcher, colWorld);
+  }
+  void storeIslandActivationState(btCollisionWorld*) override {
+    int index = 0;
+    for (btCollisionObject* object : world_.mayMove_) {
+      if (!object->isStaticOrKinematicObject()) {
+        object->setIslandTag(getUnionFind().find(index));
+        getUnionFind().getElement(index).m_sz = object->getWorldArrayIndex();
+        object->setCompanionId(-1);
+        ++index;
+      } else {
+        object->setIslandTag(-1);
+        object->setCompanionId(-2);
+      }
+    }
+  }
+
+ private:
+  BodiesWorld& world_;
+};
+
+BodiesWorld::BodiesWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                         btCollisionConfiguration* config)
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
+  // Bullet's world made its own, and lets go of whichever it holds as it made that one.
+  m_islandManager->~btSimulationIslandManager();
+  btAlignedFree(m_islandManager);
+  m_islandManager = new (btAlignedAlloc(sizeof(BodiesIslands), 16)) BodiesIslands(*this);
+}
+
 void BodiesWorld::sortMayMove() {
   std::sort(mayMove_.begin(), mayMove_.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
     return a->getWorldArrayIndex() < b->getWorldArrayIndex();
@@ -180,8 +228,13 @@ void PhysicsWorld::Impl::addPart(ObjectEntry& entry, std::unique_ptr<Part> part,
   part->object->setUserPointer(part.get());
   if (auto* body = btRigidBody::upcast(part->object.get())) world.addRigidBody(body, group, mask);
   else world.addCollisionObject(part->object.get(), group, mask);
-  // Only a body's parts can ever be active: Bullet never wakes a static object.
+  // Only a body's parts can ever be active: Bullet never wakes a static object. A static one is
+  // in no island from the start (BodiesIslands).
   if (part->onBody) world.addMayMove(part->object.get());
+  else {
+    part->object->setIslandTag(-1);
+    part->object->setCompanionId(-2);
+  }
   for (Handle c : part->colliders) colliderParts[handleKey(c)] = part.get();
   // The pieces of one object never touch each other.
   for (auto& sibling : entry.parts) {

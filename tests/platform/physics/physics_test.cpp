@@ -255,6 +255,24 @@ TEST_F(Physics, SmallFastBodiesStopOnTheGroundInsteadOfPassingThrough) {
     EXPECT_GT(object(path).transform.position().y, 0.0f) << path << " fell through the ground";
 }
 
+// Bodies that touch are solved together: a crate dropped on another settles on top of it, a
+// third falls on its own, and all three come to rest, among static colliders the islands never
+// look at.
+TEST_F(Physics, CratesDroppedOnEachOtherSettleIntoAStack) {
+  load(R"({"objects":[
+    {"name":"Floor","components":[{"type":"BoxCollider","size":[40,1,40],"center":[0,-0.5,0]}]},
+    {"name":"Post","position":[5,1,5],"components":[{"type":"BoxCollider","size":[0.5,2,0.5]}]},
+    {"name":"Bottom","position":[0,0.5,0],"components":[{"type":"BoxCollider"},{"type":"Rigidbody","mass":4}]},
+    {"name":"Top","position":[0.1,3,0],"components":[{"type":"BoxCollider"},{"type":"Rigidbody"}]},
+    {"name":"Apart","position":[-6,2,-6],"components":[{"type":"BoxCollider"},{"type":"Rigidbody"}]}]})");
+  run(6.0);
+  EXPECT_NEAR(object("/Bottom").transform.position().y, 0.5f, 0.05f);
+  EXPECT_NEAR(object("/Top").transform.position().y, 1.5f, 0.05f);
+  EXPECT_NEAR(object("/Apart").transform.position().y, 0.5f, 0.05f);
+  for (const char* path : {"/Bottom", "/Top", "/Apart"})
+    EXPECT_LT(component<Rigidbody>(path).velocity.length(), 0.05f) << path;
+}
+
 TEST_F(Physics, BodiesAddedAtRunTimeFallAndTakeVelocityFromGameCode) {
   load(R"({"objects":[{"name":"Crate","position":[0,10,0],"components":[{"type":"BoxCollider"}]}]})");
   Object& crate = object("/Crate");
