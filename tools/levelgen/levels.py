@@ -380,8 +380,14 @@ def level06():
     L.outpost(150, 262, 3, hold=2, hut="shack", variant=0)
     L.outpost(140, 74, 3, hold=1, follow=1, variant=2)
     L.patrol([(40, 214), (110, 245), (30, 210)], variant=1)
-    L.scatter("rock", 40, (-30, -60, 30, 230), avoid=[(0, 0, 8), (0, 25, 6), (2, 80, 8), (-6, 160, 9), (8, 150, 6)],
-              size=1.8, color="rock_red")
+    # The canyon floor is open ground under three guns at each post below the depot: a row of
+    # sandbags some twenty metres short of each, off the middle of the way, gives a player coming up it
+    # somewhere to crouch and fight from instead of running at them in the open.
+    floor_cover = [(-10, 103), (-2, 138), (8, 168), (-4, 192)]
+    for (x, z) in floor_cover:
+        L.sandbags(x, z, yaw=0, length=3.5, curve=0.5)
+    L.scatter("rock", 40, (-30, -60, 30, 230), avoid=[(0, 0, 8), (0, 25, 6), (2, 80, 8), (-6, 160, 9), (8, 150, 6)]
+              + [(x, z, 4) for (x, z) in floor_cover], size=1.8, color="rock_red")
     L.scatter("dry", 14, (-25, -60, 25, 220), avoid=[(0, 0, 8), (2, 80, 8), (-6, 160, 9)])
     L.notes["horse"] = (6, 6)
     return L, brief("Ride up the canyon and raid the supply depot at its head: kill 31 of its 35 terrorists.", 350, 31)
