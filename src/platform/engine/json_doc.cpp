@@ -7,21 +7,6 @@
 
 namespace cd {
 
-JsonKind JsonView::kind() const { return doc_ ? doc_->node(index_).kind : JsonKind::Null; }
-
-bool JsonView::asBool() const { return doc_ && doc_->node(index_).boolean; }
-
-double JsonView::asDouble() const {
-  if (!doc_) return 0;
-  const auto& n = doc_->node(index_);
-  switch (n.kind) {
-    case JsonKind::Int: return static_cast<double>(n.number.i);
-    case JsonKind::Uint: return static_cast<double>(n.number.u);
-    case JsonKind::Float: return n.number.d;
-    default: return 0;
-  }
-}
-
 std::optional<int64_t> JsonView::asInt64() const {
   if (!doc_) return std::nullopt;
   const auto& n = doc_->node(index_);
@@ -44,54 +29,11 @@ std::optional<int> JsonView::asInt() const {
   return static_cast<int>(*v);
 }
 
-std::optional<float> JsonView::asFloat() const {
-  if (!isNumber()) return std::nullopt;
-  double d = asDouble();
-  if (!std::isfinite(d) || std::abs(d) > static_cast<double>(std::numeric_limits<float>::max())) return std::nullopt;
-  return static_cast<float>(d);
-}
-
-std::string_view JsonView::asString() const {
-  if (!isString()) return {};
-  const auto& n = doc_->node(index_);
-  return doc_->chars(static_cast<uint32_t>(n.number.u), n.count);
-}
-
-size_t JsonView::size() const {
-  if (!doc_) return 0;
-  const auto& n = doc_->node(index_);
-  return n.kind == JsonKind::Array || n.kind == JsonKind::Object ? n.count : 0;
-}
-
 JsonView JsonView::operator[](size_t i) const {
   if (!isArray() || i >= size()) return {};
   auto it = begin();
   while (i--) ++it;
   return *it;
-}
-
-JsonView JsonView::find(std::string_view key) const {
-  if (!isObject()) return {};
-  for (auto it = begin(), e = end(); it != e; ++it)
-    if (it.key() == key) return *it;
-  return {};
-}
-
-JsonView::Iterator& JsonView::Iterator::operator++() {
-  // A member is its key node, then its value's subtree.
-  index_ = members_ ? doc_->node(index_ + 1).next : doc_->node(index_).next;
-  return *this;
-}
-
-std::string_view JsonView::Iterator::key() const { return JsonView(doc_, index_).asString(); }
-
-JsonView::Iterator JsonView::begin() const {
-  bool container = isArray() || isObject();
-  return Iterator(doc_, container ? index_ + 1 : 0, isObject());
-}
-JsonView::Iterator JsonView::end() const {
-  bool container = isArray() || isObject();
-  return Iterator(doc_, container ? doc_->node(index_).next : 0, isObject());
 }
 
 uint32_t JsonView::offset() const { return doc_ ? doc_->node(index_).offset : 0; }

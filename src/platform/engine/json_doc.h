@@ -4,7 +4,9 @@
 // one go. Every node keeps the byte offset it came from, for messages that give a line and column.
 // Values read by the type registry (scene fields, driver values, literal arguments) arrive as a
 // JsonView into such a tree.
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -153,6 +155,66 @@ class JsonDoc {
   std::vector<Node> nodes_;
   std::string pool_;
 };
+
+// The accessors that every walk over a tree calls for each node, inline so that a scene's load
+// does not make a call for each key, number and step.
+inline JsonKind JsonView::kind() const { return doc_ ? doc_->node(index_).kind : JsonKind::Null; }
+
+inline bool JsonView::asBool() const { return doc_ && doc_->node(index_).boolean; }
+
+inline double JsonView::asDouble() const {
+  if (!doc_) return 0;
+  const auto& n = doc_->node(index_);
+  switch (n.kind) {
+    case JsonKind::Int: return static_cast<double>(n.number.i);
+    case JsonKind::Uint: return static_cast<double>(n.number.u);
+    case JsonKind::Float: return n.number.d;
+    default: return 0;
+  }
+}
+
+inline std::optional<float> JsonView::asFloat() const {
+  if (!isNumber()) return std::nullopt;
+  double d = asDouble();
+  if (!std::isfinite(d) || std::abs(d) > static_cast<double>(std::numeric_limits<float>::max())) return std::nullopt;
+  return static_cast<float>(d);
+}
+
+inline std::string_view JsonView::asString() const {
+  if (!isString()) return {};
+  const auto& n = doc_->node(index_);
+  return doc_->chars(static_cast<uint32_t>(n.number.u), n.count);
+}
+
+inline size_t JsonView::size() const {
+  if (!doc_) return 0;
+  const auto& n = doc_->node(index_);
+  return n.kind == JsonKind::Array || n.kind == JsonKind::Object ? n.count : 0;
+}
+
+inline JsonView::Iterator& JsonView::Iterator::operator++() {
+  // A member is its key node, then its value's subtree.
+  index_ = members_ ? doc_->node(index_ + 1).next : doc_->node(index_).next;
+  return *this;
+}
+
+inline std::string_view JsonView::Iterator::key() const { return JsonView(doc_, index_).asString(); }
+
+inline JsonView::Iterator JsonView::begin() const {
+  bool container = isArray() || isObject();
+  return Iterator(doc_, container ? index_ + 1 : 0, isObject());
+}
+inline JsonView::Iterator JsonView::end() const {
+  bool container = isArray() || isObject();
+  return Iterator(doc_, container ? doc_->node(index_).next : 0, isObject());
+}
+
+inline JsonView JsonView::find(std::string_view key) const {
+  if (!isObject()) return {};
+  for (auto it = begin(), e = end(); it != e; ++it)
+    if (it.key() == key) return *it;
+  return {};
+}
 
 // Line and column (from 1) of a byte offset in text, as "line 3, column 14".
 std::string textPosition(std::string_view text, size_t offset);

@@ -100,10 +100,11 @@ const ValueType* valueTypeOf() {
               T list(j.size());
               const size_t before = r.errors.size();
               const size_t outer = r.context.size();
+              const ValueType* element = valueTypeOf<E>();
               size_t i = 0;
               for (JsonView e : j) {
                 r.contextAt(outer, i);
-                valueTypeOf<E>()->read(*valueTypeOf<E>(), &list[i++], e, r);
+                element->read(*element, &list[i++], e, r);
               }
               r.context.resize(outer);
               if (r.errors.size() == before) static_cast<T*>(v)->swap(list);
