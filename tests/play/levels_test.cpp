@@ -14,6 +14,7 @@
 #include "platform/nav/nav_mesh.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/physics_world.h"
+#include "platform/render/render_components.h"
 #include "enemies/player_detector.h"
 #include "enemies/terrorist_ai.h"
 #include "play/gameplay_controller.h"
@@ -170,6 +171,23 @@ TEST_P(ShippedLevels, LoadsAndEveryTerroristCanBeReached) {
   for (const auto& route : routes->children())
     for (const auto& point : route->children())
       EXPECT_TRUE(nav().samplePosition(point->transform.position(), 0.6f)) << route->name << "/" << point->name;
+}
+
+// The men see and shoot a hundred metres: at that range the level's fog still leaves at least
+// half of a man's colour, so that nobody fires at the player out of a haze that hides him.
+TEST_P(ShippedLevels, TheFogShowsAManAsFarAsHeShoots) {
+  const int level = GetParam();
+  play(level);
+  cd::RenderSettings* look = nullptr;
+  cd::Object& root = levelRoot(level);
+  for (cd::RenderSettings* r : engine->findObjectsOfType<cd::RenderSettings>())
+    for (const cd::Object* o = &r->object(); o; o = o->parent())
+      if (o == &root) look = r;
+  ASSERT_NE(look, nullptr) << "the level has no look of its own";
+  if (!look->fog) return;
+  constexpr float kFiringRange = 100;
+  const float d = kFiringRange * look->fogDensity;
+  EXPECT_GE(std::exp(-d * d), 0.5f) << "fog density " << look->fogDensity;
 }
 
 TEST_P(ShippedLevels, NavmeshCoversTheOpenGround) {

@@ -43,6 +43,12 @@ LOOKS = {
 }
 
 
+# The men see and shoot a hundred metres; the fog leaves at least half of a man's colour at that
+# range (exp(-(d * density)^2) >= 0.5), so that nobody fires at the player out of a haze that
+# hides him. A time of day's own fog is kept where it is lighter.
+THICKEST_FOG = 0.0083  # just under sqrt(ln 2) / 100 m
+
+
 def r3(v):
     return [round(float(a), 3) for a in v]
 
@@ -162,7 +168,7 @@ class Level:
              "components": [{"type": "Light", "color": r3(k["horizon"]) + [1], "intensity": 0.18}]},
             {"name": "Atmosphere", "components": [
                 {"type": "RenderSettings", "ambientColor": r3(k["ambient"]) + [1], "fog": True,
-                 "fogColor": r3(k["horizon"]) + [1], "fogDensity": k["fog"]},
+                 "fogColor": r3(k["horizon"]) + [1], "fogDensity": min(k["fog"], THICKEST_FOG)},
                 {"type": "Sky", "zenithColor": r3(k["zenith"]) + [1], "horizonColor": r3(k["horizon"]) + [1]}]},
         ]
         return objs
