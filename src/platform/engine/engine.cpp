@@ -365,12 +365,7 @@ void Engine::destroyNow(Object& object) {
     return true;
   });
   if (Object* p = object.parent_) {
-    auto& sib = p->children_;
-    auto it = std::find_if(sib.begin(), sib.end(), [&](auto& c) { return c.get() == &object; });
-    if (it != sib.end()) {
-      auto keep = std::move(*it);
-      sib.erase(it);
-    }
+    auto keep = p->takeChild(object);
   } else if (object.scene_) {
     auto keep = object.scene_->detachRoot(object);
   }

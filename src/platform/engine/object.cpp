@@ -62,10 +62,15 @@ Vec3 Transform::inverseTransformPoint(Vec3 world) const {
 void Transform::lookAt(Vec3 worldTarget) { setRotation(Quat::lookRotation(worldTarget - position())); }
 
 void Transform::setFollower(TransformFollower* follower, uint32_t tag) {
+  if ((follower_ != nullptr) != (follower != nullptr)) countFollowed(follower ? 1 : -1);
   follower_ = follower;
   followerTag_ = tag;
   // Marks left from earlier in this period would cut short the walk that should reach it.
   startMovePeriod();
+}
+
+void Transform::countFollowed(int32_t delta) {
+  for (Object* o = &owner_; o; o = o->parent()) o->transform.followedBelow_ += uint32_t(delta);
 }
 
 void Transform::markMoved() {
@@ -106,11 +111,21 @@ void Object::setSceneRecursive(Scene* scene) {
 
 Object& Object::adoptChild(std::unique_ptr<Object> child) {
   child->parent_ = this;
+  if (uint32_t followed = child->transform.followedBelow_) transform.countFollowed(int32_t(followed));
   child->setSceneRecursive(scene_);
   children_.push_back(std::move(child));
   // Under a new parent it is somewhere else in the world.
   children_.back()->transform.moved();
   return *children_.back();
+}
+
+std::unique_ptr<Object> Object::takeChild(Object& child) {
+  auto it = std::find_if(children_.begin(), children_.end(), [&](auto& c) { return c.get() == &child; });
+  if (it == children_.end()) return nullptr;
+  std::unique_ptr<Object> taken = std::move(*it);
+  children_.erase(it);
+  if (uint32_t followed = child.transform.followedBelow_) transform.countFollowed(-int32_t(followed));
+  return taken;
 }
 
 void Object::setParent(Object* newParent, bool keepWorldPose) {
@@ -122,10 +137,7 @@ void Object::setParent(Object* newParent, bool keepWorldPose) {
   bool wasActive = activeInHierarchy();
   std::unique_ptr<Object> self;
   if (parent_) {
-    auto& sib = parent_->children_;
-    auto it = std::find_if(sib.begin(), sib.end(), [this](auto& c) { return c.get() == this; });
-    self = std::move(*it);
-    sib.erase(it);
+    self = parent_->takeChild(*this);
   } else if (scene_) {
     self = scene_->detachRoot(*this);
   }

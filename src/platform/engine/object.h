@@ -77,12 +77,15 @@ class Transform {
     moved();
   }
   void moved() {
-    if (movedIn_ != movePeriod_) markMoved();
+    if (movedIn_ != movePeriod_ && followedBelow_ != 0) markMoved();
   }
   // Marks this transform and its descendants as moved in this period and tells their followers.
   // A descendant marked already is skipped with everything under it: whatever marked it marked
   // them too, so an animated figure costs one walk of its tree per period, not one per joint.
+  // Limbs with nobody following anything in them are not entered at all.
   void markMoved();
+  // Adds to the count of followed transforms of this one and of every parent's.
+  void countFollowed(int32_t delta);
 
   Object& owner_;
   Vec3 localPosition_{};
@@ -92,6 +95,9 @@ class Transform {
   TransformFollower* follower_ = nullptr;
   uint32_t followerTag_ = 0;
   uint64_t movedIn_ = 0;
+  // Followed transforms in this one's subtree, itself included. Kept by setFollower and by the
+  // object tree as subtrees come and go.
+  uint32_t followedBelow_ = 0;
   // One clock for every engine in the process: a period started by anyone only makes the next
   // write walk its subtree again, it never keeps a follower from hearing of a move.
   static inline uint64_t movePeriod_ = 1;
@@ -242,6 +248,8 @@ class Object {
   std::vector<std::unique_ptr<Object>> children_;
   std::vector<std::unique_ptr<Component>> components_;
   void setSceneRecursive(Scene* scene);
+  // Takes a child out of the children (null if it is not one of them).
+  std::unique_ptr<Object> takeChild(Object& child);
   Component& attach(std::unique_ptr<Component> c, const TypeInfo& type);
 };
 

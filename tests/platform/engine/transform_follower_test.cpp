@@ -8,7 +8,10 @@
 #include <string>
 #include <utility>
 
+#include "platform/engine/engine.h"
 #include "platform/engine/object.h"
+#include "platform/engine/scene.h"
+#include "support/scene_shaker.h"
 
 using namespace cd;
 
@@ -103,3 +106,33 @@ TEST(TransformFollower, AFollowerTakenOnMidPeriodHearsTheNextMoveOfAParent) {
 }
 
 }  // namespace
+
+// Followers taken on and dropped all over a tree that is rearranged, destroyed and reloaded at
+// random: a write to any object must still reach every followed object under it, once.
+TEST(TransformFollower, AWriteReachesEveryFollowedObjectBelowThroughEveryRearrangement) {
+  for (uint32_t seed = 1; seed <= 20; ++seed) {
+    EngineOptions options;
+    options.clock = std::make_shared<ManualClock>();
+    Engine engine(std::move(options));
+    Listener listener;
+    cdtest::SceneShaker shaker(engine, seed, [&](Object& o) {
+      bool followed = o.transform.follower() != nullptr;
+      o.transform.setFollower(followed ? nullptr : &listener, uint32_t(o.name.size()));
+    });
+    shaker.grow(14);
+    for (int step = 0; step < 300; ++step) {
+      std::string did = shaker.shake();
+      listener.take();
+      for (Object* o : shaker.objects()) {
+        Heard expected;
+        visitTree(*o, [&](Object& below) {
+          if (below.transform.follower()) expected[below.name] = 1;
+          return true;
+        });
+        o->transform.setLocalPosition(o->transform.localPosition());
+        ASSERT_EQ(listener.take(), expected) << "seed " << seed << " step " << step << " after " << did << ": "
+                                             << o->name << " written";
+      }
+    }
+  }
+}
