@@ -58,7 +58,9 @@ Engine::Engine(EngineOptions options)
   for (const auto& f : engineSystemFactories()) {
     auto s = f.create(*this);
     if (!s) continue;
-    systemsByType_[std::type_index(typeid(*s))] = s.get();
+    // Named first: a call inside typeid would be evaluated there, which is easy to misread.
+    const auto& system = *s;
+    systemsByType_[std::type_index(typeid(system))] = s.get();
     systems_.push_back(std::move(s));
   }
 }
