@@ -85,12 +85,10 @@ struct ObjectEntry {
   // The body settings it was built with; changing any of them rebuilds the body.
   float mass = 0;
   bool kinematic = false, gravity = true, frozen = false;
-  // When it was made (which fixes its place in the pull order), that place, whether its
-  // transform was written since the last pull, and its slot in the world's table (the tag its
-  // transform reports moves with).
+  // When it was made (which fixes its place in the pull order), that place, and its slot in the
+  // world's table (the tag its transform reports moves with).
   uint64_t order = 0;
   size_t rank = 0;
-  bool moved = false;
   uint32_t slot = 0;
   // Where the pull last placed its parts (an entry without a body), to the bit.
   bool placed = false;
@@ -178,14 +176,20 @@ struct PhysicsWorld::Impl : TransformFollower {
   // goes.
   std::vector<ObjectEntry*> pullOrder;
   std::vector<ObjectEntry*> bodies;  // the entries with a body, in pull order
-  std::vector<uint64_t> movedBits;   // by rank: moved since the last pull
+  std::vector<uint64_t> movedBits;   // by rank: due in this pull
   std::vector<uint64_t> bodyBits;    // by rank: has a body
   bool pullOrderStale = true;
   std::vector<ObjectEntry*> slots;  // by slot; null when free
   std::vector<uint32_t> freeSlots;
+  // A move is noted by slot, so that hearing of one touches no entry (a figure's zones are told
+  // of every joint the animator writes, and their entries lie all over the heap); the pull turns
+  // the slots into ranks.
+  std::vector<uint64_t> movedSlots;  // by slot: written since the last pull
+  std::vector<uint32_t> slotRanks;   // by slot: its entry's rank in the pull order
 
   void followedObjectMoved(Object& object, uint32_t slot) override;
   void updatePullOrder();
+  void takeMovedSlots();
   void takeSlot(ObjectEntry& entry);
   void releaseSlot(ObjectEntry& entry);
 

@@ -408,7 +408,9 @@ void PhysicsWorld::Impl::noteMoved(Part& part, const WorldBox& now) {
     WorldBox both = part.shapeBox;
     both.lo.setMin(now.lo);
     both.hi.setMax(now.hi);
-    changes.note({both, part.entry->object, part.layerBits, part.trigger});
+    // A sweep remembered later starts past this change, so one that meets no remembered
+    // sweep's box is never looked at: most figures move far from the walker's feet.
+    if (sweeps.reaches(both)) changes.note({both, part.entry->object, part.layerBits, part.trigger});
   }
   part.shapeBox = now;
 }
@@ -445,6 +447,7 @@ void PhysicsWorld::Impl::takeSlot(ObjectEntry& entry) {
   if (freeSlots.empty()) {
     entry.slot = uint32_t(slots.size());
     slots.push_back(&entry);
+    movedSlots.resize((slots.size() + 63) / 64);
   } else {
     entry.slot = freeSlots.back();
     freeSlots.pop_back();
@@ -454,13 +457,22 @@ void PhysicsWorld::Impl::takeSlot(ObjectEntry& entry) {
 
 void PhysicsWorld::Impl::releaseSlot(ObjectEntry& entry) {
   slots[entry.slot] = nullptr;
+  movedSlots[entry.slot / 64] &= ~(uint64_t(1) << (entry.slot % 64));
   freeSlots.push_back(entry.slot);
 }
 
 void PhysicsWorld::Impl::followedObjectMoved(Object&, uint32_t slot) {
-  ObjectEntry& e = *slots[slot];
-  e.moved = true;
-  if (!pullOrderStale) movedBits[e.rank / 64] |= uint64_t(1) << (e.rank % 64);
+  movedSlots[slot / 64] |= uint64_t(1) << (slot % 64);
+}
+
+void PhysicsWorld::Impl::takeMovedSlots() {
+  for (size_t word = 0; word < movedSlots.size(); ++word) {
+    for (uint64_t due = movedSlots[word]; due; due &= due - 1) {
+      uint32_t rank = slotRanks[word * 64 + size_t(std::countr_zero(due))];
+      movedBits[rank / 64] |= uint64_t(1) << (rank % 64);
+    }
+    movedSlots[word] = 0;
+  }
 }
 
 void PhysicsWorld::Impl::updatePullOrder() {
@@ -473,13 +485,13 @@ void PhysicsWorld::Impl::updatePullOrder() {
   size_t words = (entries.size() + 63) / 64;
   movedBits.assign(words, 0);
   bodyBits.assign(words, 0);
+  slotRanks.resize(slots.size());
   for (size_t rank = 0; rank < pullOrder.size(); ++rank) {
     ObjectEntry* e = pullOrder[rank];
     e->rank = rank;
-    uint64_t bit = uint64_t(1) << (e->rank % 64);
-    if (e->moved) movedBits[e->rank / 64] |= bit;
+    slotRanks[e->slot] = uint32_t(rank);
     if (e->body) {
-      bodyBits[e->rank / 64] |= bit;
+      bodyBits[e->rank / 64] |= uint64_t(1) << (e->rank % 64);
       bodies.push_back(e);
     }
   }
@@ -487,6 +499,7 @@ void PhysicsWorld::Impl::updatePullOrder() {
 
 void PhysicsWorld::Impl::pullTransforms(float dt) {
   updatePullOrder();
+  takeMovedSlots();
   // What is written from here on is news for the next pull.
   Transform::startMovePeriod();
   std::vector<Handle> rebuilt;
@@ -511,7 +524,6 @@ bool PhysicsWorld::Impl::placedThereAlready(const ObjectEntry& e, const WorldPos
 }
 
 void PhysicsWorld::Impl::pullEntry(ObjectEntry* e, float dt, std::vector<Handle>& rebuilt) {
-  e->moved = false;
   Object* o = resolveAs<Object>(e->object);
   if (!o) return;  // its on-disable has asked for a rebuild already
   auto* rb = e->body ? resolveAs<Rigidbody>(e->rigidbody) : nullptr;

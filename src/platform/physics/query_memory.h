@@ -66,6 +66,13 @@ class SweepMemory {
   uint64_t oldestMark(uint64_t now) const;
   void forgetOlderThan(uint64_t mark);
   bool empty() const { return sweeps_.empty(); }
+  // Whether a change inside `box` could ever be asked about: only a sweep remembered now looks
+  // back at changes, and only inside its own box.
+  bool reaches(const WorldBox& box) const {
+    for (const Sweep& s : sweeps_)
+      if (s.box.meets(box)) return true;
+    return false;
+  }
 
  private:
   // A few: the walker asks two or three different sweeps a step at most.
