@@ -199,7 +199,7 @@ void CombatOverlay::build(Engine& engine, int width, int height) {
   if (auto* indicator = engine.findObjectOfType<OffScreenIndicator>(); indicator && playing) {
     // Through the scope only its round window shows: what lies beyond it gets its arrow too.
     const float window = scope_ ? kScopeWindow * h : 0;
-    const int countPixels = std::clamp(int(std::lround(h * 22 / 720)), 16, 40);
+    const int countPixels = countTextPixels(h);
     for (const EdgeArrow& arrow : indicator->arrows(*camera, {w, h}, window)) {
       ++arrows_;
       Vec2 d{std::cos(arrow.angle), std::sin(arrow.angle)}, n{-d.y, d.x};
@@ -209,7 +209,7 @@ void CombatOverlay::build(Engine& engine, int width, int height) {
       // A group shares one arrow: how many it stands for, just inside it, upright in the screen's
       // own frame so that a 3 reads as a 3 on every edge.
       if (arrow.count > 1)
-        labels_.push_back({std::to_string(std::min(arrow.count, 99)), arrow.position - d * 32, countPixels, arrow.color});
+        labels_.push_back({std::to_string(std::min(arrow.count, 99)), arrow.labelAt, countPixels, arrow.color});
     }
   }
 }

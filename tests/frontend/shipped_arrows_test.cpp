@@ -11,6 +11,7 @@
 
 #include "platform/indicator/off_screen_indicator.h"
 #include "platform/render/render_components.h"
+#include "platform/ui/rect_transform.h"
 #include "support/game_session.h"
 
 namespace {
@@ -172,6 +173,58 @@ TEST_F(ShippedArrows, ThroughTheScopeEveryManIsInItsWindowOrCountedByAnArrow) {
     if (at.length() <= window) ++seen;
   }
   EXPECT_EQ(counted + seen, alive);
+}
+
+// On the canyon level, turning round on the spot and looking level or down at the feet, as a
+// player does to take a weapon: no arrow and no count lies on the heads-up display's panels and
+// buttons (the weapon and its rounds, CROUCH, the kills bar) or on another arrow or its count.
+TEST_F(ShippedArrows, NoArrowLiesOnTheHeadsUpDisplayOrOnAnotherArrow) {
+  storeTutorialDone();
+  store("TotalLevels", 10);
+  store("SelectedLevel", 5);
+  load(3);
+  click("/Canvas/LevelObjective/Start");
+  seconds(1);
+  std::vector<std::pair<std::string, cd::UiRect>> widgets;
+  for (const char* path : {"/Canvas/HUD/TopShade", "/Canvas/HUD/HealthBack", "/Canvas/HUD/PauseBtn", "/Canvas/HUD/Gun",
+                           "/Canvas/Controls/CrouchBtn", "/Canvas/Controls/JumpBtn", "/Canvas/Controls/FireBtn",
+                           "/Canvas/Controls/Joystick"}) {
+    cd::Object* o = engine->findByPath(path);
+    ASSERT_TRUE(o && o->activeInHierarchy()) << path;
+    widgets.emplace_back(path, cd::screenRect(*o, {1280, 720}));
+  }
+  auto box = [](cd::Vec2 c, float halfX, float halfY) { return cd::UiRect{c.x - halfX, c.y - halfY, 2 * halfX, 2 * halfY}; };
+  auto meets = [](const cd::UiRect& a, const cd::UiRect& b) {
+    return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+  };
+  int topRow = 0;
+  for (double pitch : {0.0, -70.0})
+    for (int turn = 0; turn < 8; ++turn) {
+      SCOPED_TRACE("pitch " + std::to_string(int(pitch)) + ", turned " + std::to_string(turn * 45));
+      turnRight(45);
+      set("/FPS Player/FPS Camera:CameraLook.pitch", pitch);
+      pointer("down", 900, 400);  // the look shows a pitch it was given with the next turn
+      pointer("move", 901, 400);
+      pointer("up", 901, 400);
+      auto* indicator = engine->findObjectOfType<cd::OffScreenIndicator>();
+      cd::Camera* camera = cd::Camera::active(*engine);
+      ASSERT_TRUE(indicator && camera);
+      // What each arrow covers as the window draws it: its triangle, and the count beside it.
+      const float text = float(cd::countTextPixels(720));
+      std::vector<std::vector<cd::UiRect>> covered;
+      for (const cd::EdgeArrow& a : indicator->arrows(*camera, {1280, 720})) {
+        covered.push_back({box(a.position, 12, 12)});
+        if (a.count > 1) covered.back().push_back(box(a.labelAt, 0.3f * text * (a.count > 9 ? 2 : 1), 0.4f * text));
+        topRow += a.position.y < 200;
+      }
+      for (size_t i = 0; i < covered.size(); ++i)
+        for (const cd::UiRect& r : covered[i]) {
+          for (const auto& [path, rect] : widgets) EXPECT_FALSE(meets(r, rect)) << "an arrow or count on " << path;
+          for (size_t j = 0; j < i; ++j)
+            for (const cd::UiRect& other : covered[j]) EXPECT_FALSE(meets(r, other)) << "two arrows or counts on one another";
+        }
+    }
+  EXPECT_GT(topRow, 0) << "the check saw no arrow along the top";
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // about) register here by an indicator id, and the window draws an arrow at the edge of the
 // screen toward each registered thing that is out of view. The id picks the arrow's colour.
 // Arrows of one colour that would sit on one another at the edge (a group of men off to one
-// side) become one arrow that counts them.
+// side) become one arrow that counts them; arrows of other colours, and the heads-up display's
+// own widgets, push an arrow along the edge to the nearest spot where it and its count stand
+// clear.
 #include <vector>
 
 #include "platform/engine/object.h"
@@ -18,7 +20,11 @@ struct EdgeArrow {
   int indicatorId = 0;
   Color color{};
   int count = 1;    // the registered things this arrow stands for
+  Vec2 labelAt{};   // the centre of the figure that counts them, just inside the arrow
 };
+
+// The size in pixels of the figures that count an arrow's things, on a screen this high.
+int countTextPixels(float screenHeight);
 
 class OffScreenIndicator : public Component {
  public:
@@ -29,6 +35,9 @@ class OffScreenIndicator : public Component {
   float margin = 36;         // between an arrow and the screen's edge
   float topMargin = 36;      // the same along the top, where a heads-up bar may run
   float mergeDistance = 40;  // arrows of one colour nearer than this become one
+  // Widgets of the heads-up display (its bars, the weapon panel, buttons) that arrows keep off
+  // while they are shown.
+  std::vector<Ref<Object>> keepClearOf;
   // Targets of this id lying closer than underfootDistance metres across the ground (a gun at
   // the player's feet) get their arrow at the middle of the bottom edge, pointing straight down,
   // whichever way they lie: "here, at your feet" rather than "turn that way". 0 turns it off.
@@ -52,6 +61,9 @@ class OffScreenIndicator : public Component {
     Ref<Object> target;
     int id = 0;
   };
+  // Slides each arrow along the margin's rectangle (left, top, right, bottom) off the widgets it
+  // keeps clear of and off the arrows before it, and puts its figure beside it.
+  void layOut(std::vector<EdgeArrow>& arrows, Vec2 screen, float left, float top, float right, float bottom) const;
   std::vector<Entry> entries_;
 };
 

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include "platform/indicator/off_screen_indicator.h"
 #include "platform/render/render_components.h"
+#include "platform/ui/rect_transform.h"
 
 using namespace cd;
 using kittest::Json;
@@ -93,6 +94,79 @@ TEST_F(Indicators, ArrowsThatWouldOverlapBecomeOneThatCountsThem) {
   EXPECT_EQ(big[0].count, 3);
   EXPECT_NEAR(big[0].position.x, 2 * kit().margin, 0.5);
   EXPECT_NEAR(big[3].position.y, 240, 0.5);
+}
+
+// An arrow never lies on a shown widget of the heads-up display nor on an arrow of another
+// colour or its figure: it slides along its edge to the nearest clear spot. A man at one's back
+// has his arrow on a side edge, however high he stands.
+TEST_F(Indicators, AnArrowStandsClearOfTheWidgetsItKeepsOffAndOfOtherArrows) {
+  // A panel over the middle of the right edge, another (hidden) over the left edge.
+  Object& canvas = engine->createObject("Canvas");
+  engine->addComponent<cd::Canvas>(canvas);
+  auto widget = [&](const char* name, Vec2 anchor, Vec2 size) -> Object& {
+    Object& o = engine->createObject(name, &canvas);
+    auto& r = engine->addComponent<RectTransform>(o);
+    r.anchorMin = r.anchorMax = r.pivot = anchor;
+    r.sizeDelta = size;
+    return o;
+  };
+  Object& panel = widget("Panel", {1, 0.5f}, {120, 200});
+  Object& hidden = widget("Hidden", {0, 0.5f}, {120, 700});
+  hidden.setActive(false);
+  frame();
+  kit().keepClearOf = {&panel, &hidden};
+  auto box = [](cd::Vec2 c, float half) { return UiRect{c.x - half, c.y - half, 2 * half, 2 * half}; };
+  auto meets = [](const UiRect& a, const UiRect& b) {
+    return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+  };
+  const UiRect panelRect{1280 - 120, 360 - 100, 120, 200};
+  const float m = kit().margin;
+
+  struct Case {
+    const char* what;
+    std::vector<std::pair<Vec3, int>> targets;  // where, indicator id
+  };
+  for (const Case& c : {
+           Case{"one off the right, level with the panel", {{{30, 0, 2}, 0}}},
+           Case{"two men and a weapon just off the left", {{{-30, 0, 3}, 0}, {{-32, 0, 4}, 0}, {{-31, 0, 3.5f}, 1}}},
+           Case{"men and weapons off the right", {{{30, 0, 2}, 0}, {{31, 0, 2}, 0}, {{30, 0, 2.2f}, 1}, {{30, 1, 2}, 1}}},
+       }) {
+    SCOPED_TRACE(c.what);
+    std::vector<Object*> made;
+    for (const auto& [where, id] : c.targets) {
+      Object& o = engine->createObject("Target");
+      o.transform.setPosition(where);
+      kit().registerTarget(&o, id);
+      made.push_back(&o);
+    }
+    std::vector<EdgeArrow> list = arrows();
+    ASSERT_FALSE(list.empty());
+    // What each arrow covers: its triangle and, when it counts more than one, its figure.
+    std::vector<std::vector<UiRect>> covered;
+    for (const EdgeArrow& a : list) {
+      EXPECT_TRUE(std::abs(a.position.x - m) < 0.5f || std::abs(a.position.x - (1280 - m)) < 0.5f)
+          << "an arrow left its side edge: " << a.position.x;
+      covered.push_back({box(a.position, 12)});
+      if (a.count > 1) covered.back().push_back(box(a.labelAt, 10));
+    }
+    for (size_t i = 0; i < covered.size(); ++i)
+      for (const UiRect& r : covered[i]) {
+        EXPECT_FALSE(meets(r, panelRect)) << "arrow " << i << " on the panel at y " << r.y;
+        for (size_t j = 0; j < i; ++j)
+          for (const UiRect& other : covered[j]) EXPECT_FALSE(meets(r, other)) << "arrows " << j << " and " << i << " overlap";
+      }
+    for (Object* o : made) kit().unregisterTarget(o), engine->destroy(*o);
+    frame();
+  }
+
+  // Behind, a little right and well above the eye (a man up a slope at one's back): the right
+  // edge, not the top.
+  Object& back = engine->createObject("Back");
+  back.transform.setPosition({0.5f, 6, -20});
+  kit().registerTarget(&back, 0);
+  std::vector<EdgeArrow> list = arrows();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_NEAR(list[0].position.x, 1280 - m, 0.5);
 }
 
 }  // namespace
