@@ -193,17 +193,24 @@ void Animator::bindJoints() {
     j.restPosition = joint ? joint->transform.localPosition() : Vec3{};
     joints_.push_back(j);
   }
-  channels_.assign(joints_.size() * 6, 0.0f);
 }
 
-void Animator::applyPose() {
-  if (boundFor_ != prepared_) bindJoints();
-  std::fill(channels_.begin(), channels_.end(), 0.0f);
+void Animator::momentsNow() {
+  moments_.resize(layers_.size());
+  for (size_t li = 0; li < layers_.size(); ++li) {
+    const AnimatorState& s = prepared_->layers[li].states[size_t(layers_[li].state)];
+    bool blends = s.blendParameter >= 0 && s.motions.size() > 1;
+    moments_[li] = {layers_[li].state, layers_[li].time, blends ? values_[size_t(s.blendParameter)].number : 0.0f};
+  }
+}
+
+void Animator::workOutPose(PoseCache::Pose& pose) const {
+  std::vector<float>& channels = pose.channels;
   auto add = [&](const AnimatorMotion& m, const AnimatorState& s, float stateTime, float weight) {
     if (weight <= 0) return;
     float cycle = m.length > 0 ? m.length : s.length;
     float u = s.loop ? std::fmod(stateTime, cycle) / cycle : clamp01(stateTime / cycle);
-    for (const AnimatorTrack& t : m.tracks) channels_[size_t(t.joint) * 6 + size_t(t.channel)] += weight * t.sample(u);
+    for (const AnimatorTrack& t : m.tracks) channels[size_t(t.joint) * 6 + size_t(t.channel)] += weight * t.sample(u);
   };
   for (size_t li = 0; li < layers_.size(); ++li) {
     const AnimatorState& s = prepared_->layers[li].states[size_t(layers_[li].state)];
@@ -227,16 +234,31 @@ void Animator::applyPose() {
           break;
         }
   }
+}
+
+void Animator::applyPose() {
+  if (boundFor_ != prepared_) bindJoints();
+  momentsNow();
+  PoseCache::Pose* pose = prepared_->poses.find(moments_);
+  if (!pose) {
+    PoseCache::Pose& fresh = prepared_->poses.keep(moments_, joints_.size());
+    workOutPose(fresh);
+    pose = &fresh;
+  }
   for (size_t j = 0; j < joints_.size(); ++j) {
     Joint& jt = joints_[j];
     Object* joint = jt.object.get();
     if (!joint) continue;
-    const float* c = &channels_[j * 6];
+    const float* c = &pose->channels[j * 6];
     // A joint whose channels are what they were (a limb the pose leaves alone, a held aim) has
     // the pose it had.
     if (!jt.posed || std::memcmp(c, jt.channels, sizeof jt.channels) != 0) {
       std::memcpy(jt.channels, c, sizeof jt.channels);
-      jt.rotation = jt.restRotation * jointTurn(c);
+      if (!pose->turned[j]) {
+        pose->turns[j] = jointTurn(c);
+        pose->turned[j] = 1;
+      }
+      jt.rotation = jt.restRotation * pose->turns[j];
       jt.position = jt.restPosition + Vec3{c[3], c[4], c[5]};
       jt.posed = true;
     }

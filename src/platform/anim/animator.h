@@ -58,6 +58,10 @@ class Animator : public Component {
   void fire(const AnimatorTransition& t, LayerState& layer);
   // Puts the figure's joints in the pose of the current states.
   void applyPose();
+  // Where each layer stands now, as the key of the pose it makes.
+  void momentsNow();
+  // The channels of the current states, into a pose of the right size.
+  void workOutPose(PoseCache::Pose& pose) const;
   void bindJoints();
 
   // Rebuilt whenever the controller field points at another controller.
@@ -77,7 +81,7 @@ class Animator : public Component {
   };
   const AnimatorController* boundFor_ = nullptr;
   std::vector<Joint> joints_;
-  std::vector<float> channels_;  // six per joint, reused every frame
+  std::vector<PoseCache::Moment> moments_;  // reused every frame
 };
 
 }  // namespace cd

@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/anim/pose_cache.h"
 #include "platform/engine/assets.h"
 
 namespace cd {
@@ -112,6 +113,9 @@ class AnimatorController : public AssetBase {
   // Paths of the joints the states move, below the animator's own object ("Body/LegL").
   std::vector<std::string> joints;
   int parameterIndex(std::string_view name) const;
+  // Poses of these states lately worked out, for the figures that play them in step. The
+  // controller is never changed once read, so a pose kept for a moment stays true.
+  mutable PoseCache poses;
 
   // Reads a controller; on failure returns null and says what is wrong and where in `error`.
   static std::unique_ptr<AnimatorController> parse(const nlohmann::json& doc, const std::string& where,

@@ -182,6 +182,46 @@ TEST_F(AnimatorFixture, StatesPoseTheFiguresJointsBlendedByTheirParameterAndKeye
   EXPECT_NEAR(hips.transform.localPosition().y, 1, 1e-4f);
 }
 
+// Figures that play one controller in step share the pose worked out for the first of them; each
+// must still stand as its own state, time into it, blend value and rest pose say.
+TEST_F(AnimatorFixture, FiguresOfOneControllerEachStandAsTheirOwnStateTimeBlendAndRestSay) {
+  std::ofstream(root / "animators" / "figure.json") << kFigure;
+  auto man = [](const char* name, int legYaw) {
+    return std::string(R"({"name":")") + name + R"(","components":[{"type":"Animator","controller":"figure"}],
+      "children":[{"name":"Hips","position":[0,1,0],"children":[{"name":"Leg","rotation":[0,)" +
+           std::to_string(legYaw) + R"(,0]}]}]})";
+  };
+  load(R"({"objects":[)" + man("A", 30) + "," + man("B", 30) + "," + man("C", 60) + "," + man("D", 30) + "]}");
+  struct Man {
+    const char* name;
+    float speed;
+    int legYaw;
+    int fallsAfter;  // frames before its fall starts; -1: it never falls
+    float legPitch, hipsPitch;
+  };
+  // A and B share every pose up to B's fall; C shares A's channels on another rest; D blends
+  // another way at the same time; A and B fall at different times.
+  const Man men[] = {{"A", 1, 30, 0, 0, 45}, {"B", 1, 30, 3, 0, 18}, {"C", 1, 60, -1, 25, 0}, {"D", 0, 30, -1, 10, 0}};
+  for (const Man& m : men) component<Animator>(std::string("/") + m.name).setFloat("Speed", m.speed);
+  frames(1);
+  for (const Man& m : men) {
+    Quat leg = object(std::string("/") + m.name + "/Hips/Leg").transform.localRotation();
+    float pitch = m.speed > 0 ? 25 : 10;
+    EXPECT_NEAR(sameTurn(leg, Quat::euler(0, float(m.legYaw), 0) * Quat::euler(pitch, 0, 0)), 1.0f, 1e-4f) << m.name;
+  }
+  for (int frame = 0; frame < 6; ++frame) {
+    for (const Man& m : men)
+      if (m.fallsAfter == frame) component<Animator>(std::string("/") + m.name).setTrigger("Fall");
+    frames(1);
+  }
+  for (const Man& m : men) {
+    std::string at = std::string("/") + m.name + "/Hips";
+    EXPECT_NEAR(sameTurn(object(at).transform.localRotation(), Quat::euler(m.hipsPitch, 0, 0)), 1.0f, 1e-3f) << m.name;
+    Quat leg = object(at + "/Leg").transform.localRotation();
+    EXPECT_NEAR(sameTurn(leg, Quat::euler(0, float(m.legYaw), 0) * Quat::euler(m.legPitch, 0, 0)), 1.0f, 1e-4f) << m.name;
+  }
+}
+
 // Poses are worked out without going through Quat::euler, and must come out as it would, to the
 // bit: a joint turned by a hair otherwise moves every hit zone below it a hair, and a fight that
 // played one way plays another.
