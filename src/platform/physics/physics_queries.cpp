@@ -9,6 +9,7 @@
 #include "platform/engine/object.h"
 #include "platform/physics/physics_internal.h"
 #include "platform/physics/ray_shapes.h"
+#include "platform/physics/swept_capsule.h"
 
 namespace cd {
 
@@ -197,13 +198,19 @@ struct GatherAlongRay : btBroadphaseRayCallback {
 // A capsule swept over a height field. Bullet hands the sweep every triangle of the grid cells
 // round its box, a cell more on each side, and runs a convex cast against each; most of those
 // lie wholly outside the box the capsule moves through and cannot be touched, so they are
-// passed over before the cast.
+// passed over before the cast. Of the rest, more than half lie beside the capsule's round body
+// in the corners of its box, or below the feet of a capsule walking along the ground: a cast
+// only reports a touch where the shapes come within a millimetre, so a triangle that the
+// capsule's core never comes within its radius, the ground's margin and that millimetre of
+// (with room for rounding) is passed over too.
 struct TerrainSweep : btTriangleConvexcastCallback {
-  TerrainSweep(const btConvexShape* shape, const btTransform& from, const btTransform& to, const btCollisionObject* terrain,
+  TerrainSweep(const btCapsuleShape* shape, const btTransform& from, const btTransform& to, const btCollisionObject* terrain,
                btCollisionWorld::ConvexResultCallback& result)
       : btTriangleConvexcastCallback(shape, from, to, terrain->getWorldTransform(), terrain->getCollisionShape()->getMargin()),
         terrain(terrain),
-        result(result) {
+        result(result),
+        core(coreOf(*shape, from, to, terrain->getWorldTransform().inverse())),
+        reach(double(shape->getRadius()) + double(m_triangleCollisionMargin) + kCastTouch + kCoreRoom) {
     m_hitFraction = result.m_closestHitFraction;
     m_allowedPenetration = 0;
     // The box the capsule moves through, in the height field's own space.
@@ -221,6 +228,21 @@ struct TerrainSweep : btTriangleConvexcastCallback {
   const btCollisionObject* terrain;
   btCollisionWorld::ConvexResultCallback& result;
   btVector3 boxMin, boxMax;
+  SweptCore core;  // in the height field's own space, as its triangles come
+  double reach;    // how near the core must come to a triangle for the cast to touch it
+
+  // Bullet's convex cast counts shapes within this of each other as touching.
+  static constexpr double kCastTouch = 1e-3;
+  // Room for the float rounding of the cast's own distances and of the move into the height
+  // field's space.
+  static constexpr double kCoreRoom = 5e-3;
+
+  static SweptCore coreOf(const btCapsuleShape& shape, const btTransform& from, const btTransform& to,
+                          const btTransform& toLocal) {
+    btVector3 up = toLocal.getBasis() * (from.getBasis() * btVector3(0, shape.getHalfHeight(), 0));
+    btVector3 a = toLocal * from.getOrigin(), b = toLocal * to.getOrigin();
+    return SweptCore(a - up, up * 2, b - a);
+  }
 
   void run() {
     static_cast<const btConcaveShape*>(terrain->getCollisionShape())->processAllTriangles(this, boxMin, boxMax);
@@ -232,6 +254,7 @@ struct TerrainSweep : btTriangleConvexcastCallback {
       btScalar hi = std::max({triangle[0][axis], triangle[1][axis], triangle[2][axis]});
       if (lo > boxMax[axis] + slack || hi < boxMin[axis] - slack) return;
     }
+    if (core.distanceBound(triangle) > reach) return;
     btTriangleConvexcastCallback::processTriangle(triangle, partId, triangleIndex);
   }
   btScalar reportHit(const btVector3& normal, const btVector3& point, btScalar fraction, int partId,
@@ -269,7 +292,7 @@ struct SweepAlong : btBroadphaseRayCallback {
 };
 
 // The capsule swept against one thing; the result keeps the nearest touch so far.
-void sweepAgainst(const btConvexShape& shape, const btTransform& from, const btTransform& to, btCollisionObject* object,
+void sweepAgainst(const btCapsuleShape& shape, const btTransform& from, const btTransform& to, btCollisionObject* object,
                   SweepCallback& result) {
   if (object->getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE) {
     TerrainSweep(&shape, from, to, object, result).run();

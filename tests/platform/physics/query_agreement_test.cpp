@@ -148,6 +148,58 @@ TEST_F(Rays, CapsuleSweepsTouchWhatBulletsSweepTouches) {
   EXPECT_GT(hits, 100);
 }
 
+// The walker's own sweeps over hilly ground, a skin above it: along the ground and down to it,
+// standing and crouched. Most triangles of the cells round the capsule are passed over unasked;
+// the first touch is the one Bullet's sweep finds asking every triangle.
+TEST_F(Rays, WalkersSweepsOverHillsTouchWhatBulletsSweepTouches) {
+  std::mt19937 random(13);
+  std::uniform_real_distribution<float> bump(0, 1.5f), across(2, 30), step(-0.3f, 0.3f), lift(0, 0.05f);
+  std::string rows;
+  for (int r = 0; r < 17; ++r) {
+    rows += r ? ",[" : "[";
+    for (int c = 0; c < 17; ++c) rows += (c ? "," : "") + std::to_string(bump(random) + 0.05f * float(c));
+    rows += "]";
+  }
+  load(R"({"objects":[{"name":"Hills","position":[-2,0,1],"components":[{"type":"TerrainCollider","width":32,"length":32,"heights":[)" +
+       rows + "]}]}]}");
+  world().sync();
+  const TerrainCollider& hills = component<TerrainCollider>("/Hills");
+  int hits = 0, misses = 0;
+  for (int i = 0; i < 400; ++i) {
+    CapsuleShape body{0.4f, i % 5 == 0 ? 1.0f : 1.8f};
+    Vec3 feet{across(random), 0, across(random)};
+    feet.y = hills.sampleHeight(feet) + 0.01f + lift(random);
+    Vec3 from = feet + Vec3{0, body.height / 2, 0};
+    // Half walk a step along the ground's rise, half come down a step's depth.
+    Vec3 to = from;
+    if (i % 2) {
+      Vec3 ahead = from + Vec3{step(random), 0, step(random)};
+      to = ahead + Vec3{0, hills.sampleHeight(ahead) - hills.sampleHeight(from), 0};
+    } else {
+      to.y -= 0.35f;
+    }
+    btCapsuleShape shape(body.radius, body.height - 2 * body.radius);
+    btTransform a(btQuaternion::getIdentity(), btVector3(from.x, from.y, from.z));
+    btTransform b(btQuaternion::getIdentity(), btVector3(to.x, to.y, to.z));
+    btCollisionWorld::ClosestConvexResultCallback theirs(a.getOrigin(), b.getOrigin());
+    theirs.m_collisionFilterGroup = -1;
+    world().bulletWorld().convexSweepTest(&shape, a, b, theirs, 0);
+    auto ours = world().sweepCapsule(body, from, to);
+    ASSERT_EQ(ours.has_value(), theirs.hasHit()) << "sweep " << i;
+    if (!ours) {
+      ++misses;
+      continue;
+    }
+    ++hits;
+    EXPECT_EQ(ours->fraction, float(theirs.m_closestHitFraction)) << "sweep " << i;
+    btVector3 p = theirs.m_hitPointWorld, n = theirs.m_hitNormalWorld;
+    EXPECT_EQ(ours->point, (Vec3{float(p.x()), float(p.y()), float(p.z())})) << "sweep " << i;
+    EXPECT_GT(Vec3::dot(ours->normal, Vec3{float(n.x()), float(n.y()), float(n.z())}.normalized()), 0.9999f) << "sweep " << i;
+  }
+  EXPECT_GT(hits, 150);
+  EXPECT_GT(misses, 50);
+}
+
 }  // namespace
 
 namespace {
