@@ -1,6 +1,7 @@
 #include "platform/nav/crowd_rest.h"
 
 #include <DetourCrowd.h>
+#include <DetourPathQueue.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,9 @@ constexpr size_t kWholeNeighbourSearch = 32;
 // The crowd straightens the path of one agent a step, among those whose last straightening is at
 // least this many seconds ago: the first of those that waited longest.
 constexpr float kStraightenAfter = 0.5f;
+// The path queue frees a finished search nobody reads after this many more updates; one more for
+// good measure, since a search that failed outright looks as if it were gone.
+constexpr int kSearchKeptFor = 4;
 
 bool isZero(const float* v) { return v[0] == 0 && v[1] == 0 && v[2] == 0; }
 
@@ -155,6 +159,7 @@ void CrowdRest::holdOut(dtCrowd& crowd, float dt) {
   active_.resize(agents_.size());
   active_.resize(size_t(crowd.getActiveAgents(active_.data(), int(active_.size()))));
   places_.clear();
+  heldNow_ = 0;
   bool anyCandidate = false;
   for (dtCrowdAgent* ag : active_) {
     int i = int(ag - crowd.getAgent(0));
@@ -199,10 +204,34 @@ void CrowdRest::holdOut(dtCrowd& crowd, float dt) {
       // Every loop of the update passes over an agent that is not walking.
       ag->state = DT_CROWDAGENT_STATE_INVALID;
       a.held = true;
+      ++heldNow_;
     }
 }
 
-void CrowdRest::takeBack(dtCrowd& crowd) {
+bool CrowdRest::updateNeeded(const dtCrowd& crowd) {
+  if (heldNow_ < int(places_.size()) || !searchesKnown_) return true;
+  const dtPathQueue& queue = *crowd.getPathQueue();
+  std::erase_if(searches_, [&queue](const Search& s) { return queue.getRequestStatus(s.ref) == DT_FAILURE && s.goneFor >= kSearchKeptFor; });
+  return !searches_.empty() || unseenSearchFor_ > 0;
+}
+
+void CrowdRest::noteSearches(const dtCrowd& crowd) {
+  const dtPathQueue& queue = *crowd.getPathQueue();
+  for (Search& s : searches_) s.goneFor = queue.getRequestStatus(s.ref) == DT_FAILURE ? s.goneFor + 1 : 0;
+  if (unseenSearchFor_ > 0) --unseenSearchFor_;
+  for (const dtCrowdAgent* ag : active_) {
+    if (ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH &&
+        std::none_of(searches_.begin(), searches_.end(), [ag](const Search& s) { return s.ref == ag->targetPathqRef; }))
+      searches_.push_back({ag->targetPathqRef, 0});
+    // Still asking after an update: its search failed at once (and waits in the queue under a
+    // number the agent no longer holds), or the queue was full.
+    if (ag->targetState == DT_CROWDAGENT_TARGET_REQUESTING || ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE)
+      unseenSearchFor_ = kSearchKeptFor;
+  }
+}
+
+void CrowdRest::takeBack(dtCrowd& crowd, bool updated) {
+  if (updated) noteSearches(crowd);
   // The agents active as the update began are the ones it worked on: none joins or leaves meanwhile.
   for (const Place& p : places_) {
     Agent& a = agents_[size_t(p.index)];
@@ -220,12 +249,6 @@ void CrowdRest::takeBack(dtCrowd& crowd) {
       a.withinRange = int(near_.size());
     }
   }
-}
-
-int CrowdRest::heldCount() const {
-  int n = 0;
-  for (const Place& p : places_) n += agents_[size_t(p.index)].held;
-  return n;
 }
 
 }  // namespace cd

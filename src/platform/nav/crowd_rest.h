@@ -17,6 +17,10 @@
 // planned and since it was last straightened) run on, and one agent a step, the one whose path
 // has waited longest, has its path straightened. A sitting agent's clocks are run here as the
 // crowd would run them, and a group whose member would be the one straightened goes through.
+//
+// When every agent sits out, the update has nothing left to do but work on the searches in the
+// crowd's path queue; with none there (and the navmesh has no off-mesh links to carry anyone
+// over) it is not run at all.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -30,12 +34,27 @@ class CrowdRest {
  public:
   // Takes the groups that rest, and that nothing has stirred, out of this update of dt seconds.
   void holdOut(dtCrowd& crowd, float dt);
-  // Puts them back, and notes which of the others this update left as they were.
-  void takeBack(dtCrowd& crowd);
-  // The crowd was made anew (another navmesh), or was updated without this: nobody rests yet.
-  void forgetAll() { agents_.clear(); }
+  // Whether the update of this step would change anything: false when every active agent sits
+  // it out and no path search is left in the crowd's queue.
+  bool updateNeeded(const dtCrowd& crowd);
+  // Puts them back, and notes which of the others this update left as they were; updated is
+  // whether the crowd's update ran.
+  void takeBack(dtCrowd& crowd, bool updated = true);
+  // The crowd was made anew (another navmesh): nobody rests yet, and its path queue is empty.
+  void newCrowd() {
+    agents_.clear();
+    searches_.clear();
+    searchesKnown_ = true;
+    unseenSearchFor_ = 0;
+  }
+  // The crowd was updated without this: nobody rests yet, and searches may have been queued
+  // unseen, so the update is never left out again in this crowd.
+  void forgetAll() {
+    agents_.clear();
+    searchesKnown_ = false;
+  }
   // How many agents sat out the last update.
-  int heldCount() const;
+  int heldCount() const { return heldNow_; }
 
  private:
   // The longest path a resting agent holding a target may have: the crowd's straightening
@@ -75,11 +94,24 @@ class CrowdRest {
   void markWholeSearches(const dtCrowd& crowd);
   int nextStraightened(dtCrowd& crowd, float dt) const;
   void drop(Agent& a);
+  void noteSearches(const dtCrowd& crowd);
+
+  // A path search the crowd queued for an agent. It stays in the queue until it is read, or a few
+  // updates after it is done: the agent may have been given another target meanwhile.
+  struct Search {
+    unsigned ref = 0;
+    int goneFor = 0;  // updates since the queue last showed it
+  };
 
   std::vector<Agent> agents_;  // by crowd index
   std::vector<Place> places_;  // of the active agents
   std::vector<int> near_;
   std::vector<dtCrowdAgent*> active_;
+  std::vector<Search> searches_;
+  bool searchesKnown_ = true;
+  // Updates to go before a search that may have failed as it was queued is surely out of the queue.
+  int unseenSearchFor_ = 0;
+  int heldNow_ = 0;
   uint64_t updates_ = 0;
 };
 

@@ -101,7 +101,7 @@ bool NavMesh::install(std::shared_ptr<const NavMeshData> data) {
   mesh_ = std::move(mesh);
   query_ = std::move(query);
   crowd_ = std::move(crowd);
-  rest_.forgetAll();
+  rest_.newCrowd();
   filterMasks_.clear();
   filterFor(kAllAreas);
   pending_ = agents_;
@@ -171,10 +171,12 @@ void NavMesh::onFixedStep(Engine&, double dt) {
   enrolPending();
   for (Handle h : agents_)
     if (auto* a = resolveAgent(h); a && a->crowdIndex_ >= 0) a->beforeCrowdUpdate(*this);
-  if (restingAgentsSitOut) rest_.holdOut(*crowd_, float(dt));
+  bool sitOut = restingAgentsSitOut;
+  if (sitOut) rest_.holdOut(*crowd_, float(dt));
   else rest_.forgetAll();
-  crowd_->update(float(dt), nullptr);
-  if (restingAgentsSitOut) rest_.takeBack(*crowd_);
+  crowdUpdated_ = !sitOut || rest_.updateNeeded(*crowd_);
+  if (crowdUpdated_) crowd_->update(float(dt), nullptr);
+  if (sitOut) rest_.takeBack(*crowd_, crowdUpdated_);
   for (Handle h : agents_)
     if (auto* a = resolveAgent(h); a && a->crowdIndex_ >= 0) a->afterCrowdUpdate(*this, float(dt));
 }

@@ -59,6 +59,8 @@ class NavMesh : public EngineSystem {
   // which moves them all the same, only slower.
   bool restingAgentsSitOut = true;
   int agentsSatOutLastStep() const { return rest_.heldCount(); }
+  // Whether the last step ran the crowd's update; with every agent at rest it may not need to.
+  bool crowdUpdatedLastStep() const { return crowdUpdated_; }
   NavMeshCache& cache() { return cache_; }
 
   // The nearest point of the navmesh within maxDistance of a point, on an area in areaMask
@@ -101,6 +103,7 @@ class NavMesh : public EngineSystem {
   CrowdRest rest_;
   std::vector<uint32_t> filterMasks_;
   bool bakedForScene_ = false;
+  bool crowdUpdated_ = false;
   NavMeshSource source_ = NavMeshSource::None;
   uint64_t hash_ = 0;
   int bakes_ = 0;

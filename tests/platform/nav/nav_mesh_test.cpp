@@ -1,6 +1,7 @@
 #include "platform/nav/nav_mesh.h"
 
 #include <DetourCrowd.h>
+#include <DetourPathQueue.h>
 #include <unistd.h>
 
 #include <bit>
@@ -326,6 +327,71 @@ TEST_F(Navigation, AgentsAtRestSittingOutTheCrowdMoveExactlyAsWhenUpdated) {
   auto at = [&](int step, int who) { return updated.track[size_t(6 * step + who)]; };
   EXPECT_GT(flatDistance(at(49, 0), at(249, 0)), 0.01f);
   EXPECT_GT(flatDistance(at(299, 3), at(449, 3)), 0.1f);
+}
+
+// A field of pillars to lose a path in, two guards at their posts, and a runner sent onto a rock
+// no path leads to and called back at once: the crowd's search for his way goes on through the
+// whole field in its path queue for several updates after he stands still, while everyone rests.
+// Another is then sent across the field and must wait behind that search. The crowd is left
+// un-updated only while nobody moves and no search is left, and every agent keeps to the same bits
+// as in a crowd updated every step.
+TEST_F(Navigation, ACrowdAtRestIsNotUpdatedUnlessASearchIsLeftInItsQueue) {
+  std::string scene = R"({"objects":[
+    {"name":"Ground","components":[{"type":"BoxCollider","size":[40,1,40],"center":[0,-0.5,0],"navigationStatic":true}]},
+    {"name":"Rock","position":[30,0,0],"components":[{"type":"BoxCollider","size":[6,6,6],"center":[0,3,0],"navigationStatic":true}]},
+    {"name":"PostA","position":[12,0,-18],"components":[{"type":"NavMeshAgent"}]},
+    {"name":"PostB","position":[-12,0,18],"components":[{"type":"NavMeshAgent","speed":0}]},
+    {"name":"Runner","position":[-19,0,-19],"components":[{"type":"NavMeshAgent"}]},
+    {"name":"Second","position":[19,0,-12],"components":[{"type":"NavMeshAgent"}]})";
+  for (int i = 0; i < 9 * 9; ++i)
+    scene += R"(,{"name":"Pillar)" + std::to_string(i) + R"(","position":[)" + std::to_string(-16 + 4 * (i % 9) + (i / 9 % 2)) +
+             ",1," + std::to_string(-16 + 4 * (i / 9)) +
+             R"(],"components":[{"type":"BoxCollider","size":[1.6,2,1.6],"navigationStatic":true}]})";
+  scene += "]}";
+  struct Run {
+    std::vector<std::vector<uint32_t>> states;
+    std::vector<bool> updated, searchQueued;
+    unsigned search = 0;
+  };
+  auto play = [&](bool sitOut) {
+    Run r;
+    restart();
+    load(scene);
+    nav().restingAgentsSitOut = sitOut;
+    for (int step = 0; step < 120; ++step) {
+      if (step == 20) component<NavMeshAgent>("/Runner").setDestination({30, 6, 0});
+      if (step == 21) component<NavMeshAgent>("/Runner").stop();
+      if (step == 40) component<NavMeshAgent>("/Second").setDestination({-19, 0, 12});
+      run(0.02);
+      r.updated.push_back(nav().crowdUpdatedLastStep());
+      r.states.push_back(crowdState(*nav().crowd()));
+      // The runner's search, as long as the crowd's path queue holds it.
+      dtCrowd& crowd = *nav().crowd();
+      for (int i = 0; step == 20 && i < crowd.getAgentCount(); ++i)
+        if (crowd.getAgent(i)->active && crowd.getAgent(i)->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH)
+          r.search = crowd.getAgent(i)->targetPathqRef;
+      r.searchQueued.push_back(r.search && crowd.getPathQueue()->getRequestStatus(r.search) != DT_FAILURE);
+    }
+    return r;
+  };
+  Run updated = play(false);
+  Run satOut = play(true);
+  ASSERT_EQ(satOut.states.size(), updated.states.size());
+  for (size_t i = 0; i < updated.states.size(); ++i)
+    ASSERT_EQ(satOut.states[i], updated.states[i]) << "at step " << i;
+  // Left out before anyone is sent, never while the search is in the queue though the runner
+  // stands still (from step 23), and left out again once it is gone, before the second is sent.
+  EXPECT_FALSE(satOut.updated[10]);
+  int queuedWhileStill = 0, leftOutAfter = 0;
+  for (size_t step = 20; step < 40; ++step) {
+    if (satOut.searchQueued[step]) {
+      EXPECT_TRUE(satOut.updated[step]) << "at step " << step;
+    }
+    queuedWhileStill += step >= 23 && satOut.searchQueued[step];
+    leftOutAfter += !satOut.updated[step];
+  }
+  EXPECT_GT(queuedWhileStill, 0);
+  EXPECT_GT(leftOutAfter, 0);
 }
 
 }  // namespace
