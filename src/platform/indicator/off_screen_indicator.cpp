@@ -7,6 +7,7 @@
 #include "platform/engine/type_builder.h"
 #include "platform/render/render_components.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_system.h"
 
 namespace cd {
 
@@ -111,7 +112,12 @@ std::vector<EdgeArrow> OffScreenIndicator::arrows(const Camera& camera, Vec2 scr
   // The margin's rectangle, lowered at the top by the extra top margin.
   const float scale = screen.y / 720;
   const float side = margin * scale, merge = mergeDistance * scale;
-  float left = side, right = screen.x - side, top = std::min(topMargin * scale, screen.y / 2), bottom = screen.y - side;
+  // The strip the UI keeps along the top (the advertising banner while it shows) pushes the
+  // heads-up bar down, and the top row of arrows with it.
+  const UiSystem* ui = UiSystem::current();
+  const float strip = ui ? ui->reservedTop() : 0;
+  float left = side, right = screen.x - side, top = std::min((topMargin + strip) * scale, screen.y / 2),
+        bottom = screen.y - side;
   Vec2 centre{(left + right) / 2, (top + bottom) / 2};
   Vec2 half{std::max(1.0f, (right - left) / 2), std::max(1.0f, (bottom - top) / 2)};
   // The sum of the directions of the targets each arrow stands for, to aim a shared arrow.

@@ -2,6 +2,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/type_builder.h"
+#include "platform/ui/below_top_strip.h"
 #include "platform/ui/key_shortcut.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/sprite.h"
@@ -23,6 +24,7 @@ void registerUiTypes() {
   registerComponent<Slider>("Slider");
   registerComponent<CanvasGroup>("CanvasGroup");
   registerComponent<PressBinding>("PressBinding");
+  registerComponent<BelowTopStrip>("BelowTopStrip");
 }
 
 }  // namespace cd
