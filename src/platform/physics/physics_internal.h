@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -31,7 +32,16 @@ enum PhysicsGroup : int {
 };
 
 struct ObjectEntry;
-struct WorldPose;
+
+// Where an object is in the world, worked out in one walk up its parents (the transform's own
+// position(), rotation() and lossyScale() each walk them again), to the same bits.
+struct WorldPose {
+  Vec3 position;
+  Quat rotation;
+  Vec3 scale;
+  uint64_t stamp = 0;  // as poseStamp()
+  btTransform bullet() const { return toBt(position, rotation); }
+};
 
 // One Bullet collision object: a body, or a static or trigger collider on its own.
 struct Part {
@@ -186,6 +196,12 @@ struct PhysicsWorld::Impl : TransformFollower {
   // the slots into ranks.
   std::vector<uint64_t> movedSlots;  // by slot: written since the last pull
   std::vector<uint32_t> slotRanks;   // by slot: its entry's rank in the pull order
+  // The pull's own lists, kept to spare allocations: the entries due, in order, and their poses.
+  std::vector<ObjectEntry*> due;
+  std::vector<WorldPose> duePoses;
+  std::vector<const Object*> poseObjects;
+  std::vector<size_t> poseSlots;
+  std::vector<WorldPose> poses;
 
   void followedObjectMoved(Object& object, uint32_t slot) override;
   void updatePullOrder();
@@ -201,7 +217,10 @@ struct PhysicsWorld::Impl : TransformFollower {
   // Static and kinematic things follow their transforms; dynamic bodies moved by hand teleport.
   // With dt > 0 this is the start of a step: game code's velocities, forces and drag go in too.
   void pullTransforms(float dt);
-  void pullEntry(ObjectEntry* e, float dt, std::vector<Handle>& rebuilt);
+  // The moved entries without a body, posed together (see worldPoses) into duePoses.
+  void poseMovedColliders();
+  // `posed` is the entry's world pose when poseMovedColliders worked it out (null for a body).
+  void pullEntry(ObjectEntry* e, const WorldPose* posed, float dt, std::vector<Handle>& rebuilt);
   bool placedThereAlready(const ObjectEntry& e, const WorldPose& now) const;
   void pushPoses();
   void placePart(Part& part, const btTransform& objectPose);
@@ -222,15 +241,8 @@ btTransform objectPose(const Object& object);
 // Changes whenever the object or one of its parents is moved through its transform.
 uint64_t poseStamp(const Object& object);
 
-// Where an object is in the world, worked out in one walk up its parents (the transform's own
-// position(), rotation() and lossyScale() each walk them again), to the same bits.
-struct WorldPose {
-  Vec3 position;
-  Quat rotation;
-  Vec3 scale;
-  uint64_t stamp = 0;  // as poseStamp()
-  btTransform bullet() const { return toBt(position, rotation); }
-};
 WorldPose worldPose(const Object& object);
+// worldPose of each object, to the same bits, four at a time (world_poses.cpp).
+void worldPoses(std::span<const Object* const> objects, std::span<WorldPose> out);
 
 }  // namespace cd

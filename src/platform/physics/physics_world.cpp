@@ -502,13 +502,33 @@ void PhysicsWorld::Impl::pullTransforms(float dt) {
   takeMovedSlots();
   // What is written from here on is news for the next pull.
   Transform::startMovePeriod();
-  std::vector<Handle> rebuilt;
+  due.clear();
   for (size_t word = 0; word < movedBits.size(); ++word) {
-    uint64_t due = movedBits[word] | bodyBits[word];
+    uint64_t bits = movedBits[word] | bodyBits[word];
     movedBits[word] = 0;
-    for (; due; due &= due - 1) pullEntry(pullOrder[word * 64 + size_t(std::countr_zero(due))], dt, rebuilt);
+    for (; bits; bits &= bits - 1) due.push_back(pullOrder[word * 64 + size_t(std::countr_zero(bits))]);
   }
+  poseMovedColliders();
+  std::vector<Handle> rebuilt;
+  for (size_t i = 0; i < due.size(); ++i) pullEntry(due[i], due[i]->body ? nullptr : &duePoses[i], dt, rebuilt);
   for (Handle h : rebuilt) rebuild(h);
+}
+
+void PhysicsWorld::Impl::poseMovedColliders() {
+  // Nothing the pull does writes a transform, so every pose can be worked out before the first
+  // entry is placed; the entries are then placed in their order as ever.
+  duePoses.resize(due.size());
+  poseObjects.clear();
+  poseSlots.clear();
+  for (size_t i = 0; i < due.size(); ++i)
+    if (!due[i]->body)
+      if (const Object* o = resolveAs<Object>(due[i]->object)) {
+        poseObjects.push_back(o);
+        poseSlots.push_back(i);
+      }
+  poses.resize(poseObjects.size());
+  worldPoses(poseObjects, poses);
+  for (size_t k = 0; k < poseSlots.size(); ++k) duePoses[poseSlots[k]] = poses[k];
 }
 
 bool PhysicsWorld::Impl::placedThereAlready(const ObjectEntry& e, const WorldPose& now) const {
@@ -523,7 +543,7 @@ bool PhysicsWorld::Impl::placedThereAlready(const ObjectEntry& e, const WorldPos
   return std::all_of(e.parts.begin(), e.parts.end(), [](const auto& part) { return part->roomyBox; });
 }
 
-void PhysicsWorld::Impl::pullEntry(ObjectEntry* e, float dt, std::vector<Handle>& rebuilt) {
+void PhysicsWorld::Impl::pullEntry(ObjectEntry* e, const WorldPose* posed, float dt, std::vector<Handle>& rebuilt) {
   Object* o = resolveAs<Object>(e->object);
   if (!o) return;  // its on-disable has asked for a rebuild already
   auto* rb = e->body ? resolveAs<Rigidbody>(e->rigidbody) : nullptr;
@@ -537,7 +557,7 @@ void PhysicsWorld::Impl::pullEntry(ObjectEntry* e, float dt, std::vector<Handle>
   const Transform& t = o->transform;
   if (!e->body || poseStamp(*o) != e->stamp || t.localPosition() != e->localPosition ||
       t.localRotation() != e->localRotation) {
-    WorldPose now = worldPose(*o);
+    WorldPose now = posed ? *posed : worldPose(*o);
     if (now.scale != e->scale) {
       rebuilt.push_back(e->object);
       return;
