@@ -106,24 +106,24 @@ void CombatOverlay::build(Engine& engine, int width, int height) {
 
   if (playing && player->lastHitAt >= 0 && now - player->lastHitAt < kHurtTime) {
     hurt_ = float(1 - (now - player->lastHitAt) / kHurtTime);
-    // Which edge: toward where the hit came from, as the camera sees it.
-    Vec3 local = camera->transform().rotation().inverse() * (player->lastHitFrom - camera->transform().position());
-    float angle = std::atan2(local.x, local.z);  // 0 ahead, +right
-    float band = 0.22f * std::min(w, h);
-    Color red{0.85f, 0.05f, 0.03f, 0.6f * hurt_}, clear{0.85f, 0.05f, 0.03f, 0};
-    float a = std::abs(angle);
-    if (std::abs(local.x) < 1e-3f && std::abs(local.z) < 1e-3f) {
-      // No one to point at: the whole rim.
-      quad({0, 0}, {w, 0}, {w, band}, {0, band}, red, red, clear, clear);
-      quad({0, h - band}, {w, h - band}, {w, h}, {0, h}, clear, clear, red, red);
-    } else if (a < kPi / 4) {
-      quad({0, 0}, {w, 0}, {w, band}, {0, band}, red, red, clear, clear);
-    } else if (a > 3 * kPi / 4) {
-      quad({0, h - band}, {w, h - band}, {w, h}, {0, h}, clear, clear, red, red);
-    } else if (angle > 0) {
-      quad({w - band, 0}, {w, 0}, {w, h}, {w - band, h}, clear, red, red, clear);
-    } else {
-      quad({0, 0}, {band, 0}, {band, h}, {0, h}, red, clear, clear, red);
+    // A band along the edge toward whoever hit, as the camera sees him. A hit from no one the
+    // player can turn to (a gunman's round brings no shooter) has no band: the blood picture
+    // along every edge already shows it, and a band on top of that would redden the picture.
+    if (player->lastAttacker()) {
+      Vec3 local = camera->transform().rotation().inverse() * (player->lastHitFrom - camera->transform().position());
+      float angle = std::atan2(local.x, local.z);  // 0 ahead, +right
+      float band = 0.22f * std::min(w, h);
+      Color red{0.85f, 0.05f, 0.03f, 0.6f * hurt_}, clear{0.85f, 0.05f, 0.03f, 0};
+      float a = std::abs(angle);
+      if (a < kPi / 4) {
+        quad({0, 0}, {w, 0}, {w, band}, {0, band}, red, red, clear, clear);
+      } else if (a > 3 * kPi / 4) {
+        quad({0, h - band}, {w, h - band}, {w, h}, {0, h}, clear, clear, red, red);
+      } else if (angle > 0) {
+        quad({w - band, 0}, {w, 0}, {w, h}, {w - band, h}, clear, red, red, clear);
+      } else {
+        quad({0, 0}, {band, 0}, {band, h}, {0, h}, red, clear, clear, red);
+      }
     }
   }
 

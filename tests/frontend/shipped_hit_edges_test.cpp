@@ -3,6 +3,9 @@
 // the player aims, stays clear.
 #include "frontend/combat_overlay.h"
 
+#include <algorithm>
+#include <string>
+
 #include "platform/fps/fps_player.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/widgets.h"
@@ -55,6 +58,46 @@ TEST_F(ShippedHitEdges, AHitReddensTheEdgesAndLeavesTheMiddleClear) {
     EXPECT_FALSE(middle) << v.x << ", " << v.y;
   }
   EXPECT_GT(red, 0);
+}
+
+// The level's guards shooting at the player: their rounds bring no shooter to point at, so the
+// red is the blood picture along the edges alone, no band over a third of the picture on top of
+// it; it is never deeper than one hit's, however many land, and dies away within half a second
+// of the last.
+TEST_F(ShippedHitEdges, GuardsRoundsRedTheEdgesOnceAndTheRedDiesAway) {
+  storeTutorialDone();
+  store("TotalLevels", 1);
+  store("SelectedLevel", 0);
+  load(3);
+  click("/Canvas/LevelObjective/Start");
+  seconds(1);
+  for (const cd::Json& found : ok({{"do", "find"}, {"type", "TerroristAI"}}))
+    ok({{"do", "call"}, {"path", found["path"].get<std::string>() + ":TerroristAI.setAlert"}});
+  ok({{"do", "until"}, {"path", "/FPS Player:FpsPlayer.lastHitAt"}, {"approx", 1e6}, {"tol", 1e6 - 0.001}, {"timeout", 60}});
+
+  cd::Object* blood = engine->findByPath("/Canvas/BloodImg");
+  ASSERT_TRUE(blood);
+  auto* image = blood->getComponent<cd::Image>();
+  ASSERT_NE(image, nullptr);
+  auto* player = engine->findObjectOfType<cd::FpsPlayer>();
+  ASSERT_NE(player, nullptr);
+  cd::gfx::CombatOverlay overlay;
+  float deepest = 0;
+  int hits = 0;
+  double lastHit = player->lastHitAt;
+  for (int frame = 0; frame < 300 && player->hitPoints > 20; ++frame) {
+    frames(1);
+    if (player->lastHitAt != lastHit) ++hits, lastHit = player->lastHitAt;
+    const float age = float(engine->time().time - player->lastHitAt);
+    const float shown = blood->activeInHierarchy() ? image->color.a : 0;
+    deepest = std::max(deepest, shown);
+    EXPECT_LE(shown, 0.6f * std::max(0.0f, 1 - age / 0.5f) + 0.01f) << "the red outlasts its hit " << age << " s ago";
+    overlay.build(*engine, 1280, 720);
+    for (const cd::gfx::OverlayVertex& v : overlay.triangles())
+      ASSERT_FALSE(v.a > 0 && v.r > 0.8f && v.g < 0.1f) << "a band toward no one, " << age << " s after a hit";
+  }
+  EXPECT_GE(hits, 3) << "the guards' burst";
+  EXPECT_GT(deepest, 0.4f) << "a hit shows";
 }
 
 }  // namespace
