@@ -105,6 +105,19 @@ bool CrowdRest::findRestingNear(Agent& a, const Place& me) {
   return true;
 }
 
+// For one that sat out the last update: the others within its range are still those it had then,
+// since none of them has moved, unless one of those who have (or are no candidates) has come
+// within range. Those it had must still be candidates, resting since the same update.
+bool CrowdRest::keepsItsGroup(const Agent& a, const Place& me) const {
+  for (int j : a.nearNow) {
+    const Agent& near = agents_[size_t(j)];
+    if (near.seen != updates_ || !near.candidate || near.update != a.update) return false;
+  }
+  for (const Place& other : unsettled_)
+    if (other.index != me.index && std::abs(other.x - me.x) <= me.reach && std::abs(other.z - me.z) <= me.reach) return false;
+  return true;
+}
+
 // Everyone within range now rests since the same update, and nobody else was within range then.
 bool CrowdRest::groupUnchanged(const Agent& a) const {
   if (int(a.nearNow.size()) != a.withinRange) return false;
@@ -115,21 +128,19 @@ bool CrowdRest::groupUnchanged(const Agent& a) const {
   return true;
 }
 
-// With few agents in the crowd every search is whole. With more, an agent can be among those a
-// search takes only if its box in the grid comes within a cell of the search's box.
+// With more agents in the crowd than a search takes, an agent can be among those a search takes
+// only if its box in the grid comes within a cell of the search's box.
 void CrowdRest::markWholeSearches(const dtCrowd& crowd) {
-  bool few = places_.size() <= kWholeNeighbourSearch;
   float cell = crowd.getGrid()->getCellSize();
   for (const Place& me : places_) {
     Agent& a = agents_[size_t(me.index)];
     if (!a.standingBefore) continue;
     size_t inCells = 0;
-    if (!few)
-      for (const Place& other : places_) {
-        float span = me.reach + other.radius + cell;
-        inCells += std::abs(other.x - me.x) <= span && std::abs(other.z - me.z) <= span;
-      }
-    a.wholeSearch = few || inCells <= kWholeNeighbourSearch;  // itself included, as the search has it
+    for (const Place& other : places_) {
+      float span = me.reach + other.radius + cell;
+      inCells += std::abs(other.x - me.x) <= span && std::abs(other.z - me.z) <= span;
+    }
+    a.wholeSearch = inCells <= kWholeNeighbourSearch;  // itself included, as the search has it
   }
 }
 
@@ -160,12 +171,16 @@ void CrowdRest::holdOut(dtCrowd& crowd, float dt) {
   active_.resize(size_t(crowd.getActiveAgents(active_.data(), int(active_.size()))));
   places_.clear();
   heldNow_ = 0;
+  // With few agents in the crowd every search is whole.
+  bool few = active_.size() <= kWholeNeighbourSearch;
   bool anyCandidate = false;
   for (dtCrowdAgent* ag : active_) {
     int i = int(ag - crowd.getAgent(0));
     Agent& a = agents_[size_t(i)];
     places_.push_back({i, ag->npos[0], ag->npos[2], ag->params.collisionQueryRange + kRangeMargin, ag->params.radius});
+    a.heldBefore = a.held;
     a.held = false;
+    a.wholeSearch = few;
     // One on its way cannot rest in this update: it need not be looked at closer.
     a.standingBefore = standing(*ag);
     if (!a.standingBefore) {
@@ -180,11 +195,17 @@ void CrowdRest::holdOut(dtCrowd& crowd, float dt) {
     anyCandidate = anyCandidate || a.candidate;
     if (!a.candidate) a.before = now;
   }
-  markWholeSearches(crowd);
+  if (!few) markWholeSearches(crowd);
   if (!anyCandidate) return;
-  // Most candidates stand beside one that is on its way: the first such neighbour settles it.
+  unsettled_.clear();
   for (const Place& p : places_)
-    if (Agent& a = agents_[size_t(p.index)]; a.candidate && (!a.wholeSearch || !findRestingNear(a, p))) drop(a);
+    if (const Agent& a = agents_[size_t(p.index)]; !(a.heldBefore && a.candidate)) unsettled_.push_back(p);
+  // Most candidates stand beside one that is on its way: the first such neighbour settles it.
+  // One that sat out the last update need only look at those who have moved since.
+  for (const Place& p : places_)
+    if (Agent& a = agents_[size_t(p.index)];
+        a.candidate && (!a.wholeSearch || !(a.heldBefore ? keepsItsGroup(a, p) : findRestingNear(a, p))))
+      drop(a);
   // The one whose path is straightened goes through the update, and so does its group.
   if (int next = nextStraightened(crowd, dt); next >= 0 && agents_[size_t(next)].candidate) drop(agents_[size_t(next)]);
   for (bool dropped = true; dropped;) {

@@ -78,6 +78,7 @@ class CrowdRest {
     bool wholeSearch = false;    // this update's neighbour search sees every agent near it
     bool candidate = false;
     bool held = false;
+    bool heldBefore = false;     // it sat out the last update
   };
   // Where an active agent stood as the update began, and how far it looks for neighbours.
   struct Place {
@@ -90,6 +91,7 @@ class CrowdRest {
   // The others within an agent's range, at the places the update began with.
   void findNear(const Place& me, std::vector<int>& out) const;
   bool findRestingNear(Agent& a, const Place& me);
+  bool keepsItsGroup(const Agent& a, const Place& me) const;
   bool groupUnchanged(const Agent& a) const;
   void markWholeSearches(const dtCrowd& crowd);
   int nextStraightened(dtCrowd& crowd, float dt) const;
@@ -106,6 +108,7 @@ class CrowdRest {
   std::vector<Agent> agents_;  // by crowd index
   std::vector<Place> places_;  // of the active agents
   std::vector<int> near_;
+  std::vector<Place> unsettled_;  // the places of those who did not sit the last update out, or are stirred
   std::vector<dtCrowdAgent*> active_;
   std::vector<Search> searches_;
   bool searchesKnown_ = true;

@@ -264,10 +264,11 @@ std::vector<uint32_t> crowdState(dtCrowd& crowd) {
 
 // Guards standing about, two of them side by side with a gunman holding the spot he was sent to,
 // a sentry holding his alone, and a block of guards packed too close for the crowd's neighbour
-// search to take them all in. A runner shoulders in between the posts and the others are given
-// somewhere to go, warped, made bigger, moved by hand, set walking: the crowd that lets the still
-// ones sit out its update keeps every agent to the same bits as the crowd that updates them all,
-// clocks and paths included.
+// search to take them all in. A runner shoulders in between the posts, another is warped onto the
+// lone guard who has stood alone since the start, and the others are given somewhere to go,
+// warped, made bigger, moved by hand, set walking: the crowd that lets the still ones sit out its
+// update keeps every agent to the same bits as the crowd that updates them all, clocks and paths
+// included.
 TEST_F(Navigation, AgentsAtRestSittingOutTheCrowdMoveExactlyAsWhenUpdated) {
   std::string scene = R"({"objects":[
     {"name":"Ground","components":[{"type":"BoxCollider","size":[40,1,40],"center":[0,-0.5,0],"navigationStatic":true}]},
@@ -276,7 +277,8 @@ TEST_F(Navigation, AgentsAtRestSittingOutTheCrowdMoveExactlyAsWhenUpdated) {
     {"name":"Gunman","position":[-5,0,-6.8],"components":[{"type":"NavMeshAgent","speed":0}]},
     {"name":"Sentry","position":[10,0,-12],"components":[{"type":"NavMeshAgent","speed":0}]},
     {"name":"Lone","position":[9,0,6],"components":[{"type":"NavMeshAgent"}]},
-    {"name":"Runner","position":[-14,0,-7.9],"components":[{"type":"NavMeshAgent","speed":5}]})";
+    {"name":"Runner","position":[-14,0,-7.9],"components":[{"type":"NavMeshAgent","speed":5}]},
+    {"name":"Charger","position":[9,0,-4],"components":[{"type":"NavMeshAgent","speed":5}]})";
   for (int i = 0; i < 36; ++i)
     scene += R"(,{"name":"Packed)" + std::to_string(i) + R"(","position":[)" + std::to_string(-18 + 1.1f * float(i % 6)) + ",0," +
              std::to_string(13 + 1.1f * float(i / 6)) + R"(],"components":[{"type":"NavMeshAgent","speed":0}]})";
@@ -299,6 +301,7 @@ TEST_F(Navigation, AgentsAtRestSittingOutTheCrowdMoveExactlyAsWhenUpdated) {
         component<NavMeshAgent>("/Sentry").setDestination(object("/Sentry").transform.position() + Vec3{0.2f, 0, 0});
       }
       if (step == 50) component<NavMeshAgent>("/Runner").setDestination({-3.6f, 0, -7.8f});  // between the posts
+      if (step == 150) component<NavMeshAgent>("/Charger").warp({9.3f, 0, 6});           // onto the lone guard
       if (step == 200) component<NavMeshAgent>("/Runner").warp({-3.8f, 0, -8});               // right into one
       if (step == 250) component<NavMeshAgent>("/Lone").setDestination({9, 0, 12});       // stirred by a target
       if (step == 300) component<NavMeshAgent>("/Sentry").speed = 2;                      // and by speed
@@ -315,10 +318,10 @@ TEST_F(Navigation, AgentsAtRestSittingOutTheCrowdMoveExactlyAsWhenUpdated) {
   Run updated = play(false);
   Run satOut = play(true);
   EXPECT_EQ(updated.mostSatOut, 0);
-  // The posts, the gunman, the sentry and the lone guard, before the runner sets off; the packed
-  // block never, though it stands still.
-  EXPECT_GE(satOut.mostSatOut, 5);
-  EXPECT_LE(satOut.mostSatOut, 6);
+  // The posts, the gunman, the sentry, the lone guard and the one to be warped, before the runner
+  // sets off; the packed block never, though it stands still.
+  EXPECT_GE(satOut.mostSatOut, 6);
+  EXPECT_LE(satOut.mostSatOut, 7);
   ASSERT_EQ(satOut.states.size(), updated.states.size());
   for (size_t i = 0; i < updated.states.size(); ++i)
     ASSERT_EQ(satOut.states[i], updated.states[i]) << "at step " << i;
