@@ -7,6 +7,7 @@
 #include <epoxy/gl.h>
 
 #include "frontend/gl_program.h"
+#include "frontend/ground_mesh.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/colliders.h"
 #include "platform/render/render_components.h"
@@ -73,21 +74,6 @@ constexpr int kSkyBands = 16;
 
 Color mix(Color a, Color b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1};
-}
-
-float smoothstep(float e0, float e1, float x) {
-  float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
-  return t * t * (3 - 2 * t);
-}
-
-// The same small hash for the same face every frame, so that the ground does not shimmer.
-float faceNoise(uint32_t n) {
-  n = (n ^ 61u) ^ (n >> 16);
-  n *= 9u;
-  n ^= n >> 4;
-  n *= 0x27d4eb2du;
-  n ^= n >> 15;
-  return float(n & 0xffffu) / 65535.0f * 2 - 1;
 }
 
 uint64_t fnv(uint64_t h, const void* p, size_t n) {
@@ -198,37 +184,7 @@ void SceneryPainter::release(Ground& g) {
 
 void SceneryPainter::build(Ground& g, const TerrainRenderer& look) {
   const TerrainCollider* shape = look.object().getComponent<TerrainCollider>();
-  std::vector<float> data;  // position, normal, colour per corner
-  size_t rows = shape->heights.size(), columns = rows ? shape->heights.front().size() : 0;
-  bool valid = rows >= 2 && columns >= 2 &&
-               std::all_of(shape->heights.begin(), shape->heights.end(), [&](const auto& r) { return r.size() == columns; });
-  if (valid) {
-    const Transform& t = shape->transform();
-    float dx = shape->width / float(columns - 1), dz = shape->length / float(rows - 1);
-    auto at = [&](size_t r, size_t c) { return t.transformPoint({float(c) * dx, shape->heights[r][c], float(r) * dz}); };
-    data.reserve((rows - 1) * (columns - 1) * 2 * 3 * 9);
-    auto face = [&](Vec3 a, Vec3 b, Vec3 c, uint32_t id) {
-      Vec3 n = Vec3::cross(c - a, b - a).normalized();
-      if (n.y < 0) n = n * -1.0f;
-      float slope = std::acos(std::clamp(n.y, -1.0f, 1.0f)) * kRadToDeg;
-      float low = (a.y + b.y + c.y) / 3 < look.lowBelow ? 1.0f : 0.0f;
-      Color base = mix(mix(look.color, look.lowColor, low), look.steepColor,
-                       smoothstep(look.steepAbove - 6, look.steepAbove + 6, slope));
-      float shade = 1 + look.variation * faceNoise(id);
-      for (Vec3 p : {a, b, c}) {
-        const float corner[9] = {p.x, p.y, p.z, n.x, n.y, n.z, base.r * shade, base.g * shade, base.b * shade};
-        data.insert(data.end(), corner, corner + 9);
-      }
-    };
-    for (size_t r = 0; r + 1 < rows; ++r)
-      for (size_t c = 0; c + 1 < columns; ++c) {
-        // The same diagonal as the collider, so that the player's feet meet the ground drawn.
-        Vec3 a = at(r, c), b = at(r, c + 1), d = at(r + 1, c), e = at(r + 1, c + 1);
-        uint32_t id = uint32_t(r * columns + c) * 2u;
-        face(a, b, d, id);
-        face(b, e, d, id + 1);
-      }
-  }
+  std::vector<float> data = groundMesh(look, *shape);
   if (!g.vao) {
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);

@@ -2,14 +2,15 @@
 // How a level's ground and sky look in the window. Like the other render components these are
 // only data to the headless core; the front end reads them every frame.
 //
-// TerrainRenderer           draws the TerrainCollider on its own object as lit, faceted ground
+// TerrainRenderer           draws the TerrainCollider on its own object as lit ground: hillsides
+//                           faceted, open ground lit smoothly across its faces
 //   color           Color   grass or dust of the open ground
 //   steepColor      Color   bare rock, on faces steeper than steepAbove
 //   lowColor        Color   sand, mud or gravel, on faces lower than lowBelow (world height)
 //   steepAbove      float   35; degrees from flat
 //   lowBelow        float   -1000; no low ground unless set
-//   variation       float   0.06; how much neighbouring faces differ in brightness, so that open
-//                           ground does not read as one flat sheet
+//   variation       float   0.06; how much lighter or darker the ground runs in broad patches,
+//                           so that open ground does not read as one flat sheet
 //
 // Sky                       the sky behind everything, while its object is active
 //   zenithColor     Color   straight up
