@@ -241,6 +241,34 @@ TEST_F(WeaponPickupTest, TheUseRayShowsThePromptWithTheNameAndTheUseControlTakes
   (void)item;
 }
 
+// On a shelf at eye height, beyond the reach across the ground: only the use ray finds it, as
+// far as the ray goes, also when it goes beyond the ball in which the reach looks for items.
+TEST_F(WeaponPickupTest, TheUseRayFindsAnItemAsFarAsItReaches) {
+  struct Case {
+    const char* where;
+    float useDistance;
+    float ahead;
+    bool found;
+  };
+  const Case cases[] = {
+      {"near the end of the ray", 3, 2.8f, true},
+      {"past the end of the ray", 3, 3.6f, false},
+      {"at the end of a longer ray", 6, 5.5f, true},
+      {"past the end of a longer ray", 6, 6.6f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    get<cd::FpsPlayer>("/Player").useDistance = c.useDistance;
+    WeaponPickup& item = place("AK47", {0, 1.6f, c.ahead});
+    frame();
+    EXPECT_EQ(at("/Prompt").activeSelf(), c.found);
+    EXPECT_EQ(get<cd::FpsPlayer>("/Player").pickupReticleShown(), c.found);
+    engine->destroy(item.object());
+    frame();
+    frame();
+  }
+}
+
 // Lying on the floor, out of the level ray's way: taken when at the feet whichever way it lies,
 // or a stride or two ahead; not behind, beside, beyond reach, or behind a crate.
 TEST_F(WeaponPickupTest, AnItemWithinReachOnTheGroundIsTakenWithoutTheRayOnIt) {

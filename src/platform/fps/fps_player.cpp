@@ -54,11 +54,7 @@ FpsUsable* FpsPlayer::usableUnderRay() const {
   Vec3 from = eye->transform.position(), along = eye->transform.forward();
   // Items are triggers, so that the body walks over them and bullets pass; the ray looks for
   // them alone, and a solid thing nearer than the item (a wall, a crate) hides it.
-  QueryFilter items;
-  items.ignore = &object();
-  items.hitTriggers = true;
-  items.accept = [](const Object& o) { return usableOn(const_cast<Object*>(&o)) != nullptr; };
-  auto item = world->raycast(from, along, useDistance, items);
+  auto item = world->raycast(from, along, useDistance, itemsFilter());
   if (!item) return nullptr;
   QueryFilter solids;
   solids.ignore = &object();
@@ -77,9 +73,15 @@ void FpsPlayer::updateUseRay() {
   FpsUsable* item = nullptr;
   bool aimed = false;
   if (acceptsInput()) {
-    item = usableUnderRay();
-    aimed = item != nullptr;
-    if (!item) item = usableWithinReach();
+    // Asked every frame, and nearly always with nothing usable about. The use ray ends inside
+    // the reach's ball, so when the ball holds nothing usable the ray cannot meet anything
+    // either and is not cast.
+    auto near = itemsWithinReach();
+    if (!near || !near->empty() || !useRayEndsWithinReach()) {
+      item = usableUnderRay();
+      aimed = item != nullptr;
+    }
+    if (!item && near) item = nearestWithinReach(*near);
   }
   usable_ = item ? dynamic_cast<Component*>(item) : nullptr;
   // An item merely within reach brings up its prompt but leaves the aiming reticle: a gun lying

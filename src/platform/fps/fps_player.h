@@ -7,7 +7,9 @@
 // and provides the player's input by putting a component that also derives from FpsInput on the
 // player's object.
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/audio/audio_clip.h"
 #include "platform/engine/object.h"
@@ -16,6 +18,9 @@
 #include "platform/fps/fps_usable.h"
 
 namespace cd {
+
+class Collider;
+struct QueryFilter;
 
 class FpsPlayer : public Component {
  public:
@@ -96,6 +101,14 @@ class FpsPlayer : public Component {
   void die();
   void setBulletTime(bool on);
   void updateUseRay();
+  QueryFilter itemsFilter() const;
+  // The ball round the body in which the reach looks for items, and what it holds; nothing
+  // without a physics world or a reach.
+  float reachRadius() const;
+  std::optional<std::vector<Collider*>> itemsWithinReach() const;
+  FpsUsable* nearestWithinReach(const std::vector<Collider*>& near) const;
+  // Whether every point the use ray reaches lies inside that ball.
+  bool useRayEndsWithinReach() const;
   Sequence dropView();
 
   Ref<Component> input_;

@@ -27,10 +27,39 @@ constexpr float kReachHeight = 1.6f;
 
 }  // namespace
 
-FpsUsable* FpsPlayer::usableWithinReach() const {
+// What a use ray or a reach may take: something usable, seen through a trigger too, never the
+// player himself.
+QueryFilter FpsPlayer::itemsFilter() const {
+  QueryFilter items;
+  items.ignore = &object();
+  items.hitTriggers = true;
+  items.accept = [](const Object& o) { return usableOn(const_cast<Object*>(&o)) != nullptr; };
+  return items;
+}
+
+float FpsPlayer::reachRadius() const { return std::max(reachDistance, feetReach) + kReachHeight; }
+
+std::optional<std::vector<Collider*>> FpsPlayer::itemsWithinReach() const {
   PhysicsWorld* world = engine().system<PhysicsWorld>();
-  float reach = std::max(reachDistance, feetReach);
-  if (!world || reach <= 0) return nullptr;
+  if (!world || std::max(reachDistance, feetReach) <= 0) return std::nullopt;
+  return world->overlapSphere(transform().position(), reachRadius(), itemsFilter());
+}
+
+bool FpsPlayer::useRayEndsWithinReach() const {
+  const Object* eye = view ? view.get() : &object();
+  // A little room, for where a ray's hit is worked out to lie against the ball's surface.
+  constexpr float kRoom = 0.05f;
+  return Vec3::distance(eye->transform.position(), transform().position()) + useDistance + kRoom <= reachRadius();
+}
+
+FpsUsable* FpsPlayer::usableWithinReach() const {
+  auto near = itemsWithinReach();
+  return near ? nearestWithinReach(*near) : nullptr;
+}
+
+FpsUsable* FpsPlayer::nearestWithinReach(const std::vector<Collider*>& near) const {
+  PhysicsWorld* world = engine().system<PhysicsWorld>();
+  if (!world) return nullptr;
   const Object* eye = view ? view.get() : &object();
   Vec3 eyeAt = eye->transform.position(), body = transform().position();
   // The way the view faces across the ground; looking straight down, the way the body faces.
@@ -45,15 +74,11 @@ FpsUsable* FpsPlayer::usableWithinReach() const {
   facing = facing * (1 / facingLength);
   float cosAhead = std::cos(std::clamp(reachAngle, 0.0f, 180.0f) * kDegToRad);
 
-  QueryFilter items;
-  items.ignore = &object();
-  items.hitTriggers = true;
-  items.accept = [](const Object& o) { return usableOn(const_cast<Object*>(&o)) != nullptr; };
   QueryFilter solids;
   solids.ignore = &object();
   Component* best = nullptr;
   float bestDistance = 0;
-  for (Collider* c : world->overlapSphere(body, reach + kReachHeight, items)) {
+  for (Collider* c : near) {
     Component* usable = usableOn(&c->object());
     if (!usable) continue;
     Vec3 at = middleOf(*c);

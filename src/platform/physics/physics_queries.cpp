@@ -27,18 +27,25 @@ bool ignored(const Part& part, const QueryFilter& f) {
   return false;
 }
 
-bool passes(const Part& part, int childIndex, const QueryFilter& f) {
-  if (part.trigger && !f.hitTriggers) return false;
-  if (ignored(part, f)) return false;
+// What the filter turns away by the collider alone: a trigger, or a layer outside its mask.
+bool refusedByKind(const Part& part, int childIndex, const QueryFilter& f) {
+  if (part.trigger && !f.hitTriggers) return true;
   int layer = part.layerAt(childIndex);
-  return layer >= 0 && layer < 32 && (f.layerMask >> layer) & 1u;
+  return !(layer >= 0 && layer < 32 && (f.layerMask >> layer) & 1u);
+}
+
+// The collider's own kind is looked at before its object is: a filter's callback (the use ray's
+// "is this something to pick up", which walks the object's parents) costs far more.
+bool passes(const Part& part, int childIndex, const QueryFilter& f) {
+  return !refusedByKind(part, childIndex, f) && !ignored(part, f);
 }
 
 // Whether a query looks closer at what a broadphase proxy holds. A body of several colliders is
 // sorted out per child when it is hit.
 bool mayHit(const btBroadphaseProxy* proxy, const QueryFilter& f) {
   auto* part = static_cast<const Part*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
-  return part && !ignored(*part, f) && (part->colliders.size() > 1 || passes(*part, 0, f));
+  if (!part) return false;
+  return part->colliders.size() > 1 ? !ignored(*part, f) : passes(*part, 0, f);
 }
 
 // The child collider a ray or sweep struck (-1 on a body of one collider); false when the filter
