@@ -28,6 +28,9 @@ constexpr float kNearWaypoint = 7;
 // A follower whose path to the player is this long has an obstacle between them: it keeps
 // running round instead of shooting at a wall.
 constexpr float kDetour = 50;
+// How far (at least) beyond his shooting distance the player must get before a follower standing
+// to shoot runs after him again.
+constexpr float kHoldMargin = 2;
 constexpr float kSightRange = 100;
 // Farther than this from the player's chest, no line of sight range reaches any part of him.
 constexpr float kOutOfSight = kSightRange + 5;
@@ -314,7 +317,11 @@ void TerroristAI::onUpdate() {
     case AlertBehave::FOLLOWER: {
       cd::Vec3 playerAt = PlayerTarget->transform.position();
       float d = cd::Vec3::distance(playerAt, transform().position());
-      if (d >= ShootingDistance) {
+      // Standing to shoot, he runs on only once the player is clearly out of his range: taken
+      // frame by frame at its very edge, the range had a man who caught up with a player backing
+      // away stop and start every other frame, never firing and never closing in.
+      float range = CanFire ? ShootingDistance + std::max(kHoldMargin, ShootingDistance * 0.25f) : ShootingDistance;
+      if (d >= range) {
         doRun();
         doShoot(false);
         headFor(playerAt);

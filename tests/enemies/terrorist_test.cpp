@@ -286,6 +286,36 @@ TEST_F(Terrorists, AFollowerInTheOpenClosesInThenHoldsAndShoots) {
   EXPECT_LT(player().hitPoints, 100);
 }
 
+// A follower who catches up with a player backing away from him stands to shoot once he is in
+// range, and runs again only when the player has got clearly out of it: he neither stutters
+// between running and standing every frame at the edge of his range, never firing, nor lets the
+// player lead him about without a shot.
+TEST_F(Terrorists, AFollowerWhoCatchesARetreatingPlayerStandsAndShoots) {
+  objects[0] = box("Ground", {0, -0.5f, 0}, {60, 1, 120});
+  addPlayer({0, 0, -10});
+  add(terrorist("T", {0, 0, 20}, {{"_AlertBehave", "FOLLOWER"}, {"canAlertOther", true}, {"ShootingDistance", 10}}));
+  start();
+  int changes = 0, shotFrames = 0, frames = 0;
+  bool holding = false, reached = false;
+  for (int i = 0; i < int(16 / kFrame); ++i) {
+    // Backing away at a walk, 1.6 m/s.
+    cd::Vec3 p = at("/Player").transform.position();
+    if (p.z > -50) at("/Player").transform.setPosition({p.x, p.y, p.z - 1.6f * float(kFrame)});
+    step();
+    player().hitPoints = 100;
+    float d = cd::Vec3::distance(at("/T").transform.position(), at("/Player").transform.position());
+    reached |= d < 10;
+    if (!reached) continue;
+    ++frames;
+    shotFrames += ai("T").CanFire;
+    changes += ai("T").CanFire != holding;
+    holding = ai("T").CanFire;
+  }
+  ASSERT_TRUE(reached) << "he caught up";
+  EXPECT_GT(shotFrames, frames / 3) << "he stands to shoot a good part of the time";
+  EXPECT_LT(changes, frames / 20) << "he changes between running and standing now and then, not every few frames";
+}
+
 TEST_F(Terrorists, ATerroristShotDeadOnTheRunFallsWhereHeWasHit) {
   addPlayer({0, 0, -20});
   add(terrorist("T", {0, 0, 20}, {{"_AlertBehave", "FOLLOWER"}, {"canAlertOther", true}}));
