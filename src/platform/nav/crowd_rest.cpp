@@ -229,16 +229,15 @@ void CrowdRest::holdOut(dtCrowd& crowd, float dt) {
     }
 }
 
-bool CrowdRest::updateNeeded(const dtCrowd& crowd) {
+bool CrowdRest::updateNeeded() const {
   if (heldNow_ < int(places_.size()) || !searchesKnown_) return true;
-  const dtPathQueue& queue = *crowd.getPathQueue();
-  std::erase_if(searches_, [&queue](const Search& s) { return queue.getRequestStatus(s.ref) == DT_FAILURE && s.goneFor >= kSearchKeptFor; });
   return !searches_.empty() || unseenSearchFor_ > 0;
 }
 
 void CrowdRest::noteSearches(const dtCrowd& crowd) {
   const dtPathQueue& queue = *crowd.getPathQueue();
   for (Search& s : searches_) s.goneFor = queue.getRequestStatus(s.ref) == DT_FAILURE ? s.goneFor + 1 : 0;
+  std::erase_if(searches_, [](const Search& s) { return s.goneFor >= kSearchKeptFor; });
   if (unseenSearchFor_ > 0) --unseenSearchFor_;
   for (const dtCrowdAgent* ag : active_) {
     if (ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH &&

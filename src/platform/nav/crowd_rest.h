@@ -36,7 +36,9 @@ class CrowdRest {
   void holdOut(dtCrowd& crowd, float dt);
   // Whether the update of this step would change anything: false when every active agent sits
   // it out and no path search is left in the crowd's queue.
-  bool updateNeeded(const dtCrowd& crowd);
+  bool updateNeeded() const;
+  // How many path searches it keeps watch on, until the crowd's queue has let them go.
+  int searchesWatched() const { return int(searches_.size()); }
   // Puts them back, and notes which of the others this update left as they were; updated is
   // whether the crowd's update ran.
   void takeBack(dtCrowd& crowd, bool updated = true);

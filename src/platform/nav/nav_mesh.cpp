@@ -174,7 +174,7 @@ void NavMesh::onFixedStep(Engine&, double dt) {
   bool sitOut = restingAgentsSitOut;
   if (sitOut) rest_.holdOut(*crowd_, float(dt));
   else rest_.forgetAll();
-  crowdUpdated_ = !sitOut || rest_.updateNeeded(*crowd_);
+  crowdUpdated_ = !sitOut || rest_.updateNeeded();
   if (crowdUpdated_) crowd_->update(float(dt), nullptr);
   if (sitOut) rest_.takeBack(*crowd_, crowdUpdated_);
   for (Handle h : agents_)

@@ -61,6 +61,7 @@ class NavMesh : public EngineSystem {
   int agentsSatOutLastStep() const { return rest_.heldCount(); }
   // Whether the last step ran the crowd's update; with every agent at rest it may not need to.
   bool crowdUpdatedLastStep() const { return crowdUpdated_; }
+  int pathSearchesWatched() const { return rest_.searchesWatched(); }
   NavMeshCache& cache() { return cache_; }
 
   // The nearest point of the navmesh within maxDistance of a point, on an area in areaMask

@@ -337,7 +337,8 @@ TEST_F(Navigation, AgentsAtRestSittingOutTheCrowdMoveExactlyAsWhenUpdated) {
 // whole field in its path queue for several updates after he stands still, while everyone rests.
 // Another is then sent across the field and must wait behind that search. The crowd is left
 // un-updated only while nobody moves and no search is left, and every agent keeps to the same bits
-// as in a crowd updated every step.
+// as in a crowd updated every step. Then the runner is sent to the rock again and again while the
+// other walks: the searches watched are let go as the queue lets them go.
 TEST_F(Navigation, ACrowdAtRestIsNotUpdatedUnlessASearchIsLeftInItsQueue) {
   std::string scene = R"({"objects":[
     {"name":"Ground","components":[{"type":"BoxCollider","size":[40,1,40],"center":[0,-0.5,0],"navigationStatic":true}]},
@@ -355,6 +356,7 @@ TEST_F(Navigation, ACrowdAtRestIsNotUpdatedUnlessASearchIsLeftInItsQueue) {
     std::vector<std::vector<uint32_t>> states;
     std::vector<bool> updated, searchQueued;
     unsigned search = 0;
+    int mostWatched = 0;
   };
   auto play = [&](bool sitOut) {
     Run r;
@@ -365,7 +367,11 @@ TEST_F(Navigation, ACrowdAtRestIsNotUpdatedUnlessASearchIsLeftInItsQueue) {
       if (step == 20) component<NavMeshAgent>("/Runner").setDestination({30, 6, 0});
       if (step == 21) component<NavMeshAgent>("/Runner").stop();
       if (step == 40) component<NavMeshAgent>("/Second").setDestination({-19, 0, 12});
+      if (step == 60) component<NavMeshAgent>("/Runner").resume();
+      if (step >= 60 && step < 100 && step % 2 == 0)
+        component<NavMeshAgent>("/Runner").setDestination({30, 6, step % 4 ? 1.0f : -1.0f});
       run(0.02);
+      r.mostWatched = std::max(r.mostWatched, nav().pathSearchesWatched());
       r.updated.push_back(nav().crowdUpdatedLastStep());
       r.states.push_back(crowdState(*nav().crowd()));
       // The runner's search, as long as the crowd's path queue holds it.
@@ -395,6 +401,9 @@ TEST_F(Navigation, ACrowdAtRestIsNotUpdatedUnlessASearchIsLeftInItsQueue) {
   }
   EXPECT_GT(queuedWhileStill, 0);
   EXPECT_GT(leftOutAfter, 0);
+  // Twenty searches in forty steps: no more than the queue's eight and those just gone are watched.
+  EXPECT_GE(satOut.mostWatched, 1);
+  EXPECT_LE(satOut.mostWatched, 12);
 }
 
 }  // namespace
