@@ -4,7 +4,11 @@
 #include <cmath>
 #include <tuple>
 
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btContinuousConvexCollision.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
 #include "platform/engine/object.h"
 #include "platform/physics/physics_internal.h"
@@ -262,7 +266,42 @@ struct TerrainSweep : btTriangleConvexcastCallback {
       if (lo > boxMax[axis] + slack || hi < boxMin[axis] - slack) return;
     }
     if (core.distanceBound(triangle) > reach) return;
-    btTriangleConvexcastCallback::processTriangle(triangle, partId, triangleIndex);
+    castAgainst(triangle, partId, triangleIndex);
+  }
+  // The convex cast Bullet's own callback runs on each triangle, step for step, with a triangle
+  // that tells its box in closed form. The cast asks both shapes how far they reach from their
+  // centres, only to scale how fast they turn (never, here); a triangle answered that from six
+  // support points, a tenth of the cast's cost.
+  struct BoxedTriangle : btTriangleShape {
+    using btTriangleShape::btTriangleShape;
+    void getAabb(const btTransform& t, btVector3& aabbMin, btVector3& aabbMax) const override {
+      btVector3 a = t * m_vertices1[0], b = t * m_vertices1[1], c = t * m_vertices1[2];
+      btVector3 margin(getMargin(), getMargin(), getMargin());
+      aabbMin = a;
+      aabbMin.setMin(b);
+      aabbMin.setMin(c);
+      aabbMax = a;
+      aabbMax.setMax(b);
+      aabbMax.setMax(c);
+      aabbMin -= margin;
+      aabbMax += margin;
+    }
+  };
+  void castAgainst(btVector3* triangle, int partId, int triangleIndex) {
+    BoxedTriangle shape(triangle[0], triangle[1], triangle[2]);
+    shape.setMargin(m_triangleCollisionMargin);
+    btVoronoiSimplexSolver simplex;
+    btGjkEpaPenetrationDepthSolver penetration;
+    btContinuousConvexCollision cast(m_convexShape, &shape, &simplex, &penetration);
+    btConvexCast::CastResult touch;
+    touch.m_fraction = 1;
+    touch.m_allowedPenetration = m_allowedPenetration;
+    if (!cast.calcTimeOfImpact(m_convexShapeFrom, m_convexShapeTo, m_triangleToWorld, m_triangleToWorld, touch)) return;
+    // As Bullet's callback: a touch without a usable normal is dropped, and each is weighed
+    // against the nearest known when the sweep began (reportHit keeps the nearest since).
+    if (!(touch.m_normal.length2() > btScalar(0.0001)) || !(touch.m_fraction < m_hitFraction)) return;
+    touch.m_normal.normalize();
+    reportHit(touch.m_normal, touch.m_hitPoint, touch.m_fraction, partId, triangleIndex);
   }
   btScalar reportHit(const btVector3& normal, const btVector3& point, btScalar fraction, int partId,
                      int triangleIndex) override {
