@@ -21,6 +21,13 @@ struct ShippedArrows : cdtest::GameSession {
     ok({{"do", "pointer"}, {"phase", phase}, {"x", x}, {"y", y}, {"id", 2}});
   }
   double yaw() { return get("/FPS Player/FPS Camera:CameraLook.yaw").get<double>(); }
+  // Looks up or down to this pitch; the look shows a pitch it was given with the next turn.
+  void lookAtPitch(double pitch) {
+    set("/FPS Player/FPS Camera:CameraLook.pitch", pitch);
+    pointer("down", 900, 400);
+    pointer("move", 901, 400);
+    pointer("up", 901, 400);
+  }
   // Swipes across the look pad until the view has turned at least this far to the right.
   void turnRight(double degrees) {
     const double until = yaw() + degrees;
@@ -84,10 +91,7 @@ TEST_F(ShippedArrows, AGroupsCountIsWrittenUprightBesideItsArrowOnEveryEdge) {
     SCOPED_TRACE(view.edge);
     std::set<std::string> edges;
     turnRight(60);
-    set("/FPS Player/FPS Camera:CameraLook.pitch", view.pitch);
-    pointer("down", 900, 400);  // the look shows a pitch it was given with the next turn
-    pointer("move", 901, 400);
-    pointer("up", 901, 400);
+    lookAtPitch(view.pitch);
     auto* indicator = engine->findObjectOfType<cd::OffScreenIndicator>();
     cd::Camera* camera = cd::Camera::active(*engine);
     ASSERT_TRUE(indicator && camera);
@@ -202,10 +206,7 @@ TEST_F(ShippedArrows, NoArrowLiesOnTheHeadsUpDisplayOrOnAnotherArrow) {
     for (int turn = 0; turn < 8; ++turn) {
       SCOPED_TRACE("pitch " + std::to_string(int(pitch)) + ", turned " + std::to_string(turn * 45));
       turnRight(45);
-      set("/FPS Player/FPS Camera:CameraLook.pitch", pitch);
-      pointer("down", 900, 400);  // the look shows a pitch it was given with the next turn
-      pointer("move", 901, 400);
-      pointer("up", 901, 400);
+      lookAtPitch(pitch);
       auto* indicator = engine->findObjectOfType<cd::OffScreenIndicator>();
       cd::Camera* camera = cd::Camera::active(*engine);
       ASSERT_TRUE(indicator && camera);

@@ -13,15 +13,20 @@
 
 namespace {
 
-struct ShippedHitEdges : cdtest::GameSession {};
+struct ShippedHitEdges : cdtest::GameSession {
+  // The first level, past its objective panel.
+  void startTheFirstLevel() {
+    storeTutorialDone();
+    store("TotalLevels", 1);
+    store("SelectedLevel", 0);
+    load(3);
+    click("/Canvas/LevelObjective/Start");
+    seconds(1);
+  }
+};
 
 TEST_F(ShippedHitEdges, AHitReddensTheEdgesAndLeavesTheMiddleClear) {
-  storeTutorialDone();
-  store("TotalLevels", 1);
-  store("SelectedLevel", 0);
-  load(3);
-  click("/Canvas/LevelObjective/Start");
-  seconds(1);
+  startTheFirstLevel();
   ok({{"do", "call"}, {"path", "/FPS Player:FpsPlayer.applyDamage"}, {"args", {5, "/Levels/Level1/Terrorists/Terrorist1", false}}});
   frames(1);
 
@@ -65,12 +70,7 @@ TEST_F(ShippedHitEdges, AHitReddensTheEdgesAndLeavesTheMiddleClear) {
 // it; it is never deeper than one hit's, however many land, and dies away within half a second
 // of the last.
 TEST_F(ShippedHitEdges, GuardsRoundsRedTheEdgesOnceAndTheRedDiesAway) {
-  storeTutorialDone();
-  store("TotalLevels", 1);
-  store("SelectedLevel", 0);
-  load(3);
-  click("/Canvas/LevelObjective/Start");
-  seconds(1);
+  startTheFirstLevel();
   for (const cd::Json& found : ok({{"do", "find"}, {"type", "TerroristAI"}}))
     ok({{"do", "call"}, {"path", found["path"].get<std::string>() + ":TerroristAI.setAlert"}});
   ok({{"do", "until"}, {"path", "/FPS Player:FpsPlayer.lastHitAt"}, {"approx", 1e6}, {"tol", 1e6 - 0.001}, {"timeout", 60}});
