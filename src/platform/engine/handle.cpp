@@ -2,11 +2,6 @@
 
 namespace cd {
 
-HandleTable& HandleTable::table() {
-  static HandleTable t;
-  return t;
-}
-
 Handle HandleTable::acquire(void* target) {
   auto& t = table();
   uint32_t index;

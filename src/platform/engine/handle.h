@@ -37,7 +37,11 @@ class HandleTable {
     void* target = nullptr;
     uint32_t generation = 1;
   };
-  static HandleTable& table();
+  // Inline, as every Ref::get goes through it: a call out of line cost as much as the lookup.
+  static HandleTable& table() {
+    static HandleTable t;
+    return t;
+  }
   std::vector<Slot> slots_{1};
   std::vector<uint32_t> free_;
 };
