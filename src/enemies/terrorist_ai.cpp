@@ -58,6 +58,7 @@ void TerroristAI::onStart() {
   }
   gameplayController = engine().findObjectOfType<GameplayController>();
   Audios = getComponent<cd::AudioSource>();
+  if (cd::Animator* anim = animator.get()) stateIdParameter = anim->parameterId("State_ID", cd::AnimatorParameterType::Float);
   if (canAlertOther) setAlert();
   if (auto* arrows = engine().findObjectOfType<cd::OffScreenIndicator>()) arrows->registerTarget(&object(), 0);
   Mykills = 0;
@@ -267,7 +268,7 @@ void TerroristAI::onUpdate() {
     }
     return;
   }
-  if (anim) anim->setFloat("State_ID", StateID);
+  if (anim) anim->setFloat(stateIdParameter, StateID);
 
   if (!isAlerted) {
     switch (_StartBehave) {

@@ -71,6 +71,8 @@ class TerroristAI : public cd::Component {
   float stayTimer = 0;
   std::string hit;
   cd::Vec3 tempPose{};
+  // The animator's "State_ID", found once: it is set every frame.
+  cd::Animator::ParameterId stateIdParameter;
 
   void onStart() override;
   void onUpdate() override;

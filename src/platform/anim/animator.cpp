@@ -95,6 +95,27 @@ bool Animator::getBool(std::string name) const {
   return i >= 0 && values_[size_t(i)].on;
 }
 
+Animator::ParameterId Animator::parameterId(const std::string& name, AnimatorParameterType type) const {
+  int i = parameter(name, type);
+  return i >= 0 ? ParameterId{prepared_, i} : ParameterId{};
+}
+
+Animator::Value* Animator::valueOf(ParameterId id) const {
+  prepare();
+  return id.controller && id.controller == prepared_ ? &values_[size_t(id.index)] : nullptr;
+}
+
+void Animator::setFloat(ParameterId id, float value) {
+  if (Value* v = valueOf(id)) v->number = value;
+}
+void Animator::setBool(ParameterId id, bool value) {
+  if (Value* v = valueOf(id)) v->on = value;
+}
+bool Animator::getBool(ParameterId id) const {
+  const Value* v = valueOf(id);
+  return v && v->on;
+}
+
 void Animator::playOn(const std::string& stateName, int layer, float normalizedTime) {
   prepare();
   if (!prepared_ || layer < 0 || size_t(layer) >= layers_.size()) return;
@@ -274,14 +295,18 @@ void Animator::applyPose() {
 }
 
 void Animator::reflect(TypeBuilder<Animator>& t) {
+  // Scripts and the driver reach parameters by name.
+  using SetFloat = void (Animator::*)(std::string, float);
+  using SetBool = void (Animator::*)(std::string, bool);
+  using GetBool = bool (Animator::*)(std::string) const;
   t.field("controller", &Animator::controller)
       .field("speed", &Animator::speed)
-      .op("SetFloat", &Animator::setFloat)
-      .op("SetBool", &Animator::setBool)
+      .op("SetFloat", SetFloat(&Animator::setFloat))
+      .op("SetBool", SetBool(&Animator::setBool))
       .op("SetTrigger", &Animator::setTrigger)
       .op("ResetTrigger", &Animator::resetTrigger)
       .op("GetFloat", &Animator::getFloat)
-      .op("GetBool", &Animator::getBool)
+      .op("GetBool", GetBool(&Animator::getBool))
       .op("Play", &Animator::play)
       .op("IsInState", &Animator::isInState)
       .op("CurrentStateName", &Animator::currentStateName)

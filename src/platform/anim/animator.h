@@ -27,6 +27,18 @@ class Animator : public Component {
   float getFloat(std::string name) const;
   bool getBool(std::string name) const;
 
+  // A parameter found once by name, for game code that sets it every frame; the calls by name
+  // above look it up on each call. An id found for another controller than the one now playing
+  // (or for none) sets nothing.
+  struct ParameterId {
+    const AnimatorController* controller = nullptr;
+    int index = -1;
+  };
+  ParameterId parameterId(const std::string& name, AnimatorParameterType type) const;
+  void setFloat(ParameterId id, float value);
+  void setBool(ParameterId id, bool value);
+  bool getBool(ParameterId id) const;
+
   // Jumps straight to a state, from its start (layer 0 unless told).
   void play(std::string stateName) { playOn(stateName, 0, 0); }
   void playOn(const std::string& stateName, int layer, float normalizedTime);
@@ -53,6 +65,7 @@ class Animator : public Component {
   };
   void prepare() const;
   int parameter(const std::string& name, AnimatorParameterType type) const;
+  Value* valueOf(ParameterId id) const;
   bool holds(const AnimatorCondition& c) const;
   bool exitReached(const AnimatorTransition& t, const AnimatorState& s, float before, float after) const;
   void fire(const AnimatorTransition& t, LayerState& layer);

@@ -110,6 +110,35 @@ TEST_F(AnimatorFixture, ParametersDriveTransitions) {
   EXPECT_FALSE(a.getBool("Crouch"));
 }
 
+// Ids found once reach the parameters their names do, and only while the controller they were
+// found for plays.
+TEST_F(AnimatorFixture, ParameterIdsSetWhatTheirNamesSetAndNothingOnAnotherController) {
+  Animator& a = soldier();
+  Animator::ParameterId speed = a.parameterId("Speed", AnimatorParameterType::Float);
+  Animator::ParameterId crouch = a.parameterId("Crouch", AnimatorParameterType::Bool);
+  EXPECT_EQ(a.parameterId("Crouch", AnimatorParameterType::Float).index, -1);  // asked as the wrong kind
+  EXPECT_EQ(a.parameterId("Nothing", AnimatorParameterType::Float).index, -1);
+  a.setFloat(speed, 2);
+  frames(2);
+  EXPECT_EQ(a.currentStateName(), "Run");
+  EXPECT_EQ(a.getFloat("Speed"), 2.0f);
+  a.setFloat(speed, 0);
+  a.setBool(crouch, true);
+  frames(4);
+  EXPECT_EQ(a.currentStateName(), "Crouch");
+  EXPECT_TRUE(a.getBool(crouch));
+  a.setFloat(Animator::ParameterId{}, 5);  // found for nothing
+  EXPECT_EQ(a.getFloat("Speed"), 0.0f);
+
+  std::ofstream(root / "animators" / "other.json") << kSoldier;
+  a.controller = engine->assets().get<AnimatorController>("other");
+  a.setFloat(speed, 3);
+  a.setBool(crouch, true);
+  EXPECT_EQ(a.getFloat("Speed"), 0.0f);
+  EXPECT_FALSE(a.getBool(crouch));
+  EXPECT_FALSE(a.getBool("Crouch"));
+}
+
 TEST_F(AnimatorFixture, PlayJumpsAndLoopingExitTimesComeOncePerLoop) {
   Animator& a = soldier();
   a.play("Run");
