@@ -227,6 +227,25 @@ void CrowdRest::holdOut(dtCrowd& crowd, float dt) {
       a.held = true;
       ++heldNow_;
     }
+  if (few && heldNow_ > 0 && heldNow_ < int(places_.size())) hideFromWalkers(crowd);
+}
+
+// The update's neighbour search takes everyone in the grid cells round a walker, at most 32, and
+// keeps those within his range. With no more than 32 agents in the crowd it never stops short, so
+// a sitting agent out of every walker's range is never kept: it is taken out of the crowd while
+// the update runs, which then neither puts it in the grid nor passes over it in each of its loops.
+void CrowdRest::hideFromWalkers(dtCrowd& crowd) {
+  walkers_.clear();
+  for (const Place& p : places_)
+    if (!agents_[size_t(p.index)].held) walkers_.push_back(p);
+  for (const Place& p : places_) {
+    Agent& a = agents_[size_t(p.index)];
+    if (!a.held) continue;
+    a.hidden = std::none_of(walkers_.begin(), walkers_.end(), [&p](const Place& w) {
+      return std::abs(p.x - w.x) <= w.reach && std::abs(p.z - w.z) <= w.reach;
+    });
+    if (a.hidden) crowd.getEditableAgent(p.index)->active = false;
+  }
 }
 
 bool CrowdRest::updateNeeded() const {
@@ -258,6 +277,8 @@ void CrowdRest::takeBack(dtCrowd& crowd, bool updated) {
     dtCrowdAgent* ag = crowd.getEditableAgent(p.index);
     if (a.held) {
       ag->state = DT_CROWDAGENT_STATE_WALKING;
+      if (a.hidden) ag->active = true;
+      a.hidden = false;
       continue;
     }
     a.update = updates_;

@@ -18,6 +18,9 @@
 // has waited longest, has its path straightened. A sitting agent's clocks are run here as the
 // crowd would run them, and a group whose member would be the one straightened goes through.
 //
+// A sitting agent out of the range of everyone who goes through the update is not even looked at
+// by it, and is taken out of the crowd for its length (see hideFromWalkers).
+//
 // When every agent sits out, the update has nothing left to do but work on the searches in the
 // crowd's path queue; with none there (and the navmesh has no off-mesh links to carry anyone
 // over) it is not run at all.
@@ -81,6 +84,7 @@ class CrowdRest {
     bool candidate = false;
     bool held = false;
     bool heldBefore = false;     // it sat out the last update
+    bool hidden = false;         // and was out of the crowd's sight for it
   };
   // Where an active agent stood as the update began, and how far it looks for neighbours.
   struct Place {
@@ -99,6 +103,7 @@ class CrowdRest {
   int nextStraightened(dtCrowd& crowd, float dt) const;
   void drop(Agent& a);
   void noteSearches(const dtCrowd& crowd);
+  void hideFromWalkers(dtCrowd& crowd);
 
   // A path search the crowd queued for an agent. It stays in the queue until it is read, or a few
   // updates after it is done: the agent may have been given another target meanwhile.
@@ -110,6 +115,7 @@ class CrowdRest {
   std::vector<Agent> agents_;  // by crowd index
   std::vector<Place> places_;  // of the active agents
   std::vector<int> near_;
+  std::vector<Place> walkers_;    // of those who go through the update
   std::vector<Place> unsettled_;  // the places of those who did not sit the last update out, or are stirred
   std::vector<dtCrowdAgent*> active_;
   std::vector<Search> searches_;

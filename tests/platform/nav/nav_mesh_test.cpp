@@ -270,6 +270,10 @@ std::vector<uint32_t> crowdState(dtCrowd& crowd) {
 // update keeps every agent to the same bits as the crowd that updates them all, clocks and paths
 // included.
 TEST_F(Navigation, AgentsAtRestSittingOutTheCrowdMoveExactlyAsWhenUpdated) {
+  // With the packed block the crowd is more than its neighbour searches take; without it, few
+  // enough that the still ones are taken out of the crowd while it updates the others.
+  for (int packed : {36, 0}) {
+  SCOPED_TRACE(packed);
   std::string scene = R"({"objects":[
     {"name":"Ground","components":[{"type":"BoxCollider","size":[40,1,40],"center":[0,-0.5,0],"navigationStatic":true}]},
     {"name":"PostA","position":[-4,0,-8],"components":[{"type":"NavMeshAgent"}]},
@@ -278,8 +282,9 @@ TEST_F(Navigation, AgentsAtRestSittingOutTheCrowdMoveExactlyAsWhenUpdated) {
     {"name":"Sentry","position":[10,0,-12],"components":[{"type":"NavMeshAgent","speed":0}]},
     {"name":"Lone","position":[9,0,6],"components":[{"type":"NavMeshAgent"}]},
     {"name":"Runner","position":[-14,0,-7.9],"components":[{"type":"NavMeshAgent","speed":5}]},
-    {"name":"Charger","position":[9,0,-4],"components":[{"type":"NavMeshAgent","speed":5}]})";
-  for (int i = 0; i < 36; ++i)
+    {"name":"Charger","position":[9,0,-4],"components":[{"type":"NavMeshAgent","speed":5}]},
+    {"name":"Big","position":[9,0,19],"components":[{"type":"NavMeshAgent","speed":5,"radius":0.9}]})";
+  for (int i = 0; i < packed; ++i)
     scene += R"(,{"name":"Packed)" + std::to_string(i) + R"(","position":[)" + std::to_string(-18 + 1.1f * float(i % 6)) + ",0," +
              std::to_string(13 + 1.1f * float(i / 6)) + R"(],"components":[{"type":"NavMeshAgent","speed":0}]})";
   scene += "]}";
@@ -301,6 +306,8 @@ TEST_F(Navigation, AgentsAtRestSittingOutTheCrowdMoveExactlyAsWhenUpdated) {
         component<NavMeshAgent>("/Sentry").setDestination(object("/Sentry").transform.position() + Vec3{0.2f, 0, 0});
       }
       if (step == 50) component<NavMeshAgent>("/Runner").setDestination({-3.6f, 0, -7.8f});  // between the posts
+      if (step == 60) component<NavMeshAgent>("/Big").setDestination({9, 0, -1});          // at the lone one, who
+                                                                                     // is in his range first
       if (step == 150) component<NavMeshAgent>("/Charger").warp({9.3f, 0, 6});           // onto the lone guard
       if (step == 200) component<NavMeshAgent>("/Runner").warp({-3.8f, 0, -8});               // right into one
       if (step == 250) component<NavMeshAgent>("/Lone").setDestination({9, 0, 12});       // stirred by a target
@@ -320,8 +327,8 @@ TEST_F(Navigation, AgentsAtRestSittingOutTheCrowdMoveExactlyAsWhenUpdated) {
   EXPECT_EQ(updated.mostSatOut, 0);
   // The posts, the gunman, the sentry, the lone guard and the one to be warped, before the runner
   // sets off; the packed block never, though it stands still.
-  EXPECT_GE(satOut.mostSatOut, 6);
-  EXPECT_LE(satOut.mostSatOut, 7);
+  EXPECT_GE(satOut.mostSatOut, 7);
+  EXPECT_LE(satOut.mostSatOut, 8);
   ASSERT_EQ(satOut.states.size(), updated.states.size());
   for (size_t i = 0; i < updated.states.size(); ++i)
     ASSERT_EQ(satOut.states[i], updated.states[i]) << "at step " << i;
@@ -330,6 +337,7 @@ TEST_F(Navigation, AgentsAtRestSittingOutTheCrowdMoveExactlyAsWhenUpdated) {
   auto at = [&](int step, int who) { return updated.track[size_t(6 * step + who)]; };
   EXPECT_GT(flatDistance(at(49, 0), at(249, 0)), 0.01f);
   EXPECT_GT(flatDistance(at(299, 3), at(449, 3)), 0.1f);
+  }
 }
 
 // A field of pillars to lose a path in, two guards at their posts, and a runner sent onto a rock
