@@ -20,7 +20,7 @@ bool sameKey(const std::string& a, const std::string& b) {
 template <class F>
 void eachHandler(Object& o, F f) {
   for (Component* c : o.getComponents<Component>())
-    if (auto* h = dynamic_cast<PointerHandler*>(c); h && c->isActiveAndEnabled()) f(*h);
+    if (auto* h = componentAs<PointerHandler>(c); h && c->isActiveAndEnabled()) f(*h);
 }
 
 PointerEvent eventAt(const UiSystem& ui, const Object& o) {

@@ -61,7 +61,7 @@ Object* hitIn(Object& o, const UiRect& parent, bool canvasRoot, Vec2 screen, Vec
 Object* handlerOf(Object* hit) {
   for (Object* o = hit; o; o = o->parent())
     for (Component* c : o->getComponents<Component>())
-      if (dynamic_cast<PointerHandler*>(c) && c->isActiveAndEnabled()) return o;
+      if (componentAs<PointerHandler>(c) && c->isActiveAndEnabled()) return o;
   return nullptr;
 }
 
@@ -71,10 +71,10 @@ template <class F>
 void dispatch(Object& target, F&& call) {
   std::vector<Ref<Component>> handlers;
   for (Component* c : target.getComponents<Component>())
-    if (dynamic_cast<PointerHandler*>(c)) handlers.emplace_back(c);
+    if (componentAs<PointerHandler>(c)) handlers.emplace_back(c);
   for (const auto& h : handlers) {
     Component* c = h.get();
-    if (c && c->isActiveAndEnabled()) call(*dynamic_cast<PointerHandler*>(c));
+    if (c && c->isActiveAndEnabled()) call(*componentAs<PointerHandler>(c));
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/type_builder.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/widgets.h"
 
@@ -30,4 +31,57 @@ TEST(ComponentLookup, AFinalTypeIsFoundHoweverItsComponentWasMade) {
   engine.destroy(first);
   engine.step(1.0 / 60);
   EXPECT_EQ(panel.getComponent<Canvas>(), &byName);
+}
+
+namespace {
+// Classes whose parts do not start where their Component part does, as a widget that takes
+// presses is laid out: the interface first, then the component, then a subclass registered
+// straight on Component, as a script may be.
+struct Pressable {
+  virtual ~Pressable() = default;
+  int presses = 0;
+};
+struct Sized {
+  virtual ~Sized() = default;
+  float size = 0;
+};
+class Knob : public Pressable, public Component {
+ public:
+  int turns = 0;
+};
+class BigKnob : public Sized, public Knob {};
+class Plate : public Component {};
+}  // namespace
+
+// Looking a component up as a base or an interface answers what dynamic_cast answers, each time it
+// is asked of a class (the first time and from then on), for classes laid out in any order.
+TEST(ComponentLookup, ABaseOrAnInterfaceIsFoundAsDynamicCastFindsIt) {
+  registerComponent<Knob>("LookupKnob");
+  registerComponent<BigKnob>("LookupBigKnob");
+  registerComponent<Plate>("LookupPlate");
+  EngineOptions o;
+  o.clock = std::make_shared<ManualClock>();
+  Engine engine(std::move(o));
+  Object& panel = engine.createObject("Panel");
+  Component* parts[] = {&engine.addComponent<Plate>(panel), &engine.addComponent<Knob>(panel),
+                        &engine.addComponent<BigKnob>(panel), &engine.addComponent<Plate>(panel),
+                        &engine.addComponent<BigKnob>(panel)};
+  for (int round = 0; round < 2; ++round) {
+    for (Component* c : parts) {
+      EXPECT_EQ(componentAs<Pressable>(c), dynamic_cast<Pressable*>(c));
+      EXPECT_EQ(componentAs<Sized>(c), dynamic_cast<Sized*>(c));
+      EXPECT_EQ(componentAs<Knob>(c), dynamic_cast<Knob*>(c));
+      EXPECT_EQ(componentAs<const Knob>(c), dynamic_cast<const Knob*>(c));
+      EXPECT_EQ(componentAs<Plate>(c), dynamic_cast<Plate*>(c));
+    }
+  }
+  // The parts found are the parts themselves, not just somewhere inside them.
+  auto* big = static_cast<BigKnob*>(parts[2]);
+  big->presses = 3;
+  big->size = 2;
+  EXPECT_EQ(componentAs<Pressable>(parts[2])->presses, 3);
+  EXPECT_EQ(componentAs<Sized>(parts[2])->size, 2);
+  EXPECT_EQ(panel.getComponents<Knob>(), (std::vector<Knob*>{static_cast<Knob*>(parts[1]), big, static_cast<BigKnob*>(parts[4])}));
+  EXPECT_EQ(panel.getComponent<Plate>(), parts[0]);
+  EXPECT_EQ(componentAs<Pressable>(nullptr), nullptr);
 }
