@@ -89,16 +89,23 @@ Object::~Object() {
   HandleTable::release(handle_);
 }
 
-bool Object::activeInHierarchy() const {
-  for (const Object* o = this; o; o = o->parent_)
-    if (!o->activeSelf_) return false;
-  return true;
+void Object::setActiveAbove(bool above) {
+  if (activeAbove_ == above) return;
+  activeAbove_ = above;
+  // An inactive object's children see it inactive either way.
+  if (activeSelf_) settleChildrenActiveAbove();
+}
+
+void Object::settleChildrenActiveAbove() {
+  const bool active = activeInHierarchy();
+  for (auto& c : children_) c->setActiveAbove(active);
 }
 
 void Object::setActive(bool on) {
   if (activeSelf_ == on) return;
   bool was = activeInHierarchy();
   activeSelf_ = on;
+  settleChildrenActiveAbove();
   bool now = activeInHierarchy();
   if (was != now && scene_ && scene_->live)
     if (Engine* e = Engine::currentOrNull()) e->onActivationChanged(*this, now);
@@ -111,6 +118,7 @@ void Object::setSceneRecursive(Scene* scene) {
 
 Object& Object::adoptChild(std::unique_ptr<Object> child) {
   child->parent_ = this;
+  child->setActiveAbove(activeInHierarchy());
   if (uint32_t followed = child->transform.followedBelow_) transform.countFollowed(int32_t(followed));
   child->setSceneRecursive(scene_);
   children_.push_back(std::move(child));
@@ -283,6 +291,7 @@ Scene::~Scene() { roots_.clear(); }
 
 Object& Scene::addRoot(std::unique_ptr<Object> object) {
   object->parent_ = nullptr;
+  object->setActiveAbove(true);
   object->setSceneRecursive(this);
   roots_.push_back(std::move(object));
   return *roots_.back();

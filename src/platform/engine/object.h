@@ -199,7 +199,7 @@ class Object {
 
   Handle handle() const { return handle_; }
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const { return activeSelf_ && activeAbove_; }
   void setActive(bool on);
 
   Object* parent() const { return parent_; }
@@ -242,12 +242,19 @@ class Object {
   friend class Component;
   Handle handle_;
   bool activeSelf_ = true;
+  // Whether every parent is active: kept as objects are switched on and off and moved, so that
+  // asking whether one is active in its hierarchy (every widget, part and handler, many times a
+  // frame) does not walk up to its root.
+  bool activeAbove_ = true;
   bool pendingDestroy_ = false;
   Object* parent_ = nullptr;
   Scene* scene_ = nullptr;
   std::vector<std::unique_ptr<Object>> children_;
   std::vector<std::unique_ptr<Component>> components_;
   void setSceneRecursive(Scene* scene);
+  // Tells this object whether its parents are all active, and its children in turn.
+  void setActiveAbove(bool above);
+  void settleChildrenActiveAbove();
   // Takes a child out of the children (null if it is not one of them).
   std::unique_ptr<Object> takeChild(Object& child);
   Component& attach(std::unique_ptr<Component> c, const TypeInfo& type);

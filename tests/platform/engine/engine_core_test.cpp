@@ -224,3 +224,54 @@ TEST_F(EngineCore, EachSystemTypeFindsItsOwnSystemAndAnAbsentTypeFindsNone) {
   EXPECT_EQ(typeid(*secondAudio), typeid(AudioSystem));
   EXPECT_EQ(second.system<NeverRegistered>(), nullptr);
 }
+
+namespace {
+// Whether an object and every parent of it are switched on, asked the long way round.
+bool onAllTheWayUp(const Object& o) {
+  for (const Object* p = &o; p; p = p->parent())
+    if (!p->activeSelf()) return false;
+  return true;
+}
+void everyObjectAgrees(Engine& engine, const char* step) {
+  engine.forEachObject([&](Object& o) { EXPECT_EQ(o.activeInHierarchy(), onAllTheWayUp(o)) << o.path() << " after " << step; });
+}
+}  // namespace
+
+// Whether an object is active in its hierarchy is kept as objects are switched, moved and copied,
+// not worked out when asked: it must follow a parent switched off over a child switched off, a
+// move under an inactive parent and back to the top, and a copy of a switched-off branch.
+TEST_F(EngineCore, ActiveInTheHierarchyFollowsEverySwitchAndMove) {
+  Object& level = engine->createObject("Level");
+  Object& squad = engine->createObject("Squad", &level);
+  Object& man = engine->createObject("Man", &squad);
+  Object& head = engine->createObject("Head", &man);
+  Object& crate = engine->createObject("Crate");
+  everyObjectAgrees(*engine, "building");
+
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+  };
+  const Step steps[] = {
+      {"the man off", [&] { man.setActive(false); }},
+      {"the level off over him", [&] { level.setActive(false); }},
+      {"the man on under the level off", [&] { man.setActive(true); }},
+      {"the level on", [&] { level.setActive(true); }},
+      {"the crate off", [&] { crate.setActive(false); }},
+      {"the squad under the crate off", [&] { squad.setParent(&crate); }},
+      {"the crate on", [&] { crate.setActive(true); }},
+      {"the crate off again", [&] { crate.setActive(false); }},
+      {"the squad to the top", [&] { squad.setParent(nullptr); }},
+      {"the head under the crate off", [&] { head.setParent(&crate); }},
+      {"a child made under the crate off", [&] { engine->createObject("Lid", &crate); }},
+      {"a copy of the crate off", [&] { engine->instantiate(crate, {}, {}); }},
+      {"a copy of the crate off under the squad", [&] { engine->instantiate(crate, {}, {}, &squad); }},
+      {"the crate on once more", [&] { crate.setActive(true); }},
+      {"the squad back under the level", [&] { squad.setParent(&level); }},
+      {"a frame", [&] { frame(); }},
+  };
+  for (const Step& s : steps) {
+    s.run();
+    everyObjectAgrees(*engine, s.what);
+  }
+}
