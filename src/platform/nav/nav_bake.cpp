@@ -27,11 +27,25 @@ using Contours = std::unique_ptr<rcContourSet, RcDeleter<rcContourSet, rcFreeCon
 using PolyMesh = std::unique_ptr<rcPolyMesh, RcDeleter<rcPolyMesh, rcFreePolyMesh>>;
 using Detail = std::unique_ptr<rcPolyMeshDetail, RcDeleter<rcPolyMeshDetail, rcFreePolyMeshDetail>>;
 
+// Eight bytes a step: a level's ground is some hundred thousand vertices, hashed on every load
+// to find its navmesh in the cache, and a byte a step made the hash dearer than the look-up.
+// The shift folds the high bits back down, which a word-wide multiply alone never carries there.
 struct Fnv {
   uint64_t h = 1469598103934665603ull;
+  void mix(uint64_t w) {
+    h = (h ^ w) * 1099511628211ull;
+    h ^= h >> 32;
+  }
   void bytes(const void* p, size_t n) {
     auto* c = static_cast<const unsigned char*>(p);
-    for (size_t i = 0; i < n; ++i) h = (h ^ c[i]) * 1099511628211ull;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      uint64_t w;
+      std::memcpy(&w, c + i, 8);
+      mix(w);
+    }
+    for (; i < n; ++i) mix(c[i]);
+    mix(n);
   }
 };
 
