@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <random>
+#include <string>
 
 #include "platform/physics/colliders.h"
 #include "platform/physics/physics_world.h"
@@ -29,6 +30,20 @@ constexpr const char* kYard = R"({"objects":[
     "components":[{"type":"CapsuleCollider","radius":0.4,"height":3,"direction":2}]},
   {"name":"Hut","position":[14,0,18],"components":[{"type":"BoxCollider","size":[2,2,2],"center":[0,1,0]},
     {"type":"SphereCollider","radius":0.8,"center":[0,2.2,0]},{"type":"Rigidbody","isKinematic":true}]}]})";
+
+// The height rows of a 17 x 17 piece of hilly ground: random bumps up to `bumps` high on a slope
+// rising `perRow` a row and `perColumn` a column.
+std::string hillRows(std::mt19937& random, float bumps, float perRow, float perColumn) {
+  std::uniform_real_distribution<float> bump(0, bumps);
+  std::string rows;
+  for (int r = 0; r < 17; ++r) {
+    rows += r ? ",[" : "[";
+    for (int c = 0; c < 17; ++c)
+      rows += (c ? "," : "") + std::to_string(bump(random) + perRow * float(r) + perColumn * float(c));
+    rows += "]";
+  }
+  return rows;
+}
 
 struct Rays : cd::testing::SceneFixture {
   PhysicsWorld& world() { return *engine->system<PhysicsWorld>(); }
@@ -153,13 +168,8 @@ TEST_F(Rays, CapsuleSweepsTouchWhatBulletsSweepTouches) {
 // the first touch is the one Bullet's sweep finds asking every triangle.
 TEST_F(Rays, WalkersSweepsOverHillsTouchWhatBulletsSweepTouches) {
   std::mt19937 random(13);
-  std::uniform_real_distribution<float> bump(0, 1.5f), across(2, 30), step(-0.3f, 0.3f), lift(0, 0.05f);
-  std::string rows;
-  for (int r = 0; r < 17; ++r) {
-    rows += r ? ",[" : "[";
-    for (int c = 0; c < 17; ++c) rows += (c ? "," : "") + std::to_string(bump(random) + 0.05f * float(c));
-    rows += "]";
-  }
+  std::uniform_real_distribution<float> across(2, 30), step(-0.3f, 0.3f), lift(0, 0.05f);
+  std::string rows = hillRows(random, 1.5f, 0, 0.05f);
   load(R"({"objects":[{"name":"Hills","position":[-2,0,1],"components":[{"type":"TerrainCollider","width":32,"length":32,"heights":[)" +
        rows + "]}]}]}");
   world().sync();
@@ -208,13 +218,7 @@ namespace {
 // one of them tried, say it should; the blocks of cells a ray passes above are skipped.
 TEST_F(Rays, LowRaysOverHillsStopWhereTheTrianglesSay) {
   std::mt19937 random(5);
-  std::uniform_real_distribution<float> bump(0, 2.5f);
-  std::string rows;
-  for (int r = 0; r < 17; ++r) {
-    rows += r ? ",[" : "[";
-    for (int c = 0; c < 17; ++c) rows += (c ? "," : "") + std::to_string(bump(random) + 0.1f * float(r));
-    rows += "]";
-  }
+  std::string rows = hillRows(random, 2.5f, 0.1f, 0);
   load(R"({"objects":[{"name":"Hills","position":[-5,0,3],"components":[{"type":"TerrainCollider","width":40,"length":40,"heights":[)" +
        rows + "]}]}]}");
   world().sync();
